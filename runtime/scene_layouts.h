@@ -1,0 +1,17 @@
+// The scene layouts that LoadScene runs after its release and clearing.
+#pragma once
+
+#include <cstdint>
+
+// The image rule: loads the file, stores the handle into `image` at once and
+// tests it. On failure sets g_quit and returns false; the layout must then
+// return at once.
+bool LoadSlotImage(int32_t& image, const char* path);
+
+void LayoutTitle();                  // scene 0
+void LayoutStageSelect();            // scene 50
+void LayoutStage();                  // scene 51
+void LayoutGallery();                // scene 70
+void LayoutOptions();                // scene 80
+void LayoutSpeedSetting(int32_t scene);  // scenes 81 and 82
+void LayoutOpening();                // scene 90
