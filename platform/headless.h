@@ -49,6 +49,9 @@ const std::vector<Call>& Calls();          // the same without taking them
 const std::uint32_t* PresentedPixels();    // 640x480 XRGB8888 of the last present
 const std::uint32_t* BackBufferPixels();   // 640x480 XRGB8888 as composed so far
 
+// Size of a live image; false for 0, -1, released or never issued handles.
+bool ImageSize(int handle, int* width, int* height);
+
 // Sound state for tests: whether a handle (or the file sound, handle 0) plays.
 bool IsSoundPlaying(int handle);
 std::string FileSoundPath();  // path of the last file sound started, untranslated
