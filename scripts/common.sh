@@ -1,0 +1,41 @@
+# Shared set-up of the play and test commands: the Debian packages the build
+# needs, then a CMake build. Sourced, not run.
+
+QV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Packages for building and running the game.
+QV_BUILD_PACKAGES="build-essential cmake pkg-config libsdl2-dev"
+# Further packages for the tests: the test frameworks, and a virtual X display
+# with the tools that drive and photograph the real window.
+QV_TEST_PACKAGES="googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick"
+
+# qv_require_packages PKG...: installs what is missing when root, otherwise
+# prints the exact command to run and stops.
+qv_require_packages() {
+    local missing=() pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local line="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing Debian packages: ${missing[*]}" >&2
+        echo "Run as root:" >&2
+        echo "  $line" >&2
+        exit 1
+    fi
+    echo "Installing missing Debian packages: ${missing[*]}"
+    apt-get update || { echo "apt-get update failed" >&2; exit 1; }
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" \
+        || { echo "apt-get install failed for: ${missing[*]}" >&2; exit 1; }
+}
+
+# qv_build DIR [CMAKE ARGS...]: configures and builds the project into DIR.
+qv_build() {
+    local dir=$1
+    shift
+    cmake -S "$QV_ROOT" -B "$dir" "$@" || { echo "CMake configuration failed ($dir)" >&2; exit 1; }
+    cmake --build "$dir" -j "$(nproc)" || { echo "Build failed ($dir)" >&2; exit 1; }
+}
