@@ -21,6 +21,7 @@ void Sleep(int ms);
 // handles are ignored by every operation.
 int LoadGraphFromFile(const char* path);
 int FreeGraphHandle(int handle);
+int FreeGraphHandle(int handle, int logFlag);  // as the map strip calls it; the same
 int FreeAllGraphHandles(int logFlag);
 int SelectDrawTarget(int target);        // -2: the back buffer
 int SetColorKey(int r, int g, int b);

@@ -1,0 +1,308 @@
+// WAV decoding (SDL2) into the mixer's format, the sound handle table, the
+// file sound, and the mixer: one voice per sound handle plus the file sound.
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/core.h"
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+struct Voice {
+    std::shared_ptr<const SoundData> data;
+    std::size_t pos = 0;
+    bool playing = false;
+    bool loop = false;
+    int volume = 10000;
+    int pan = 0;
+    Gains gains{1.0f, 1.0f};
+};
+
+struct SoundState {
+    // voices[i] is handle base + i (nullptr once released); below base all released.
+    std::vector<std::unique_ptr<Voice>> voices;
+    int base = 1;
+    int next = 1;
+    Voice fileVoice;
+    std::string filePath;
+};
+
+SoundState g_snd;
+
+Voice* Find(int handle) {
+    if (handle < g_snd.base || handle >= g_snd.next) return nullptr;
+    const auto index = static_cast<std::size_t>(handle - g_snd.base);
+    if (index >= g_snd.voices.size()) return nullptr;
+    return g_snd.voices[index].get();
+}
+
+void MixVoice(Voice& v, float* out, int frames) {
+    const std::size_t n = v.data ? v.data->frames() : 0;
+    if (n == 0) {
+        v.playing = false;
+        v.pos = 0;
+        return;
+    }
+    const float gl = v.gains.left * (1.0f / 32768.0f);
+    const float gr = v.gains.right * (1.0f / 32768.0f);
+    int done = 0;
+    while (done < frames) {
+        if (v.pos >= n) v.pos = 0;
+        const std::size_t avail = n - v.pos;
+        const int chunk = static_cast<int>(std::min<std::size_t>(avail, static_cast<std::size_t>(frames - done)));
+        const std::int16_t* p = v.data->samples.data() + v.pos * 2;
+        float* o = out + static_cast<std::size_t>(done) * 2;
+        for (int i = 0; i < chunk; ++i) {
+            o[2 * i] += static_cast<float>(p[2 * i]) * gl;
+            o[2 * i + 1] += static_cast<float>(p[2 * i + 1]) * gr;
+        }
+        done += chunk;
+        v.pos += static_cast<std::size_t>(chunk);
+        if (v.pos >= n) {
+            v.pos = 0;
+            if (!v.loop) {
+                v.playing = false;
+                return;
+            }
+        }
+    }
+}
+
+void AdvanceVoice(Voice& v, std::uint64_t frames) {
+    const std::size_t n = v.data ? v.data->frames() : 0;
+    if (n == 0) {
+        v.playing = false;
+        v.pos = 0;
+        return;
+    }
+    const std::uint64_t end = v.pos + frames;
+    if (v.loop) {
+        v.pos = static_cast<std::size_t>(end % n);
+    } else if (end >= n) {
+        v.playing = false;
+        v.pos = 0;
+    } else {
+        v.pos = static_cast<std::size_t>(end);
+    }
+}
+
+std::shared_ptr<const SoundData> LoadWavFile(const char* path) {
+    std::vector<unsigned char> bytes;
+    if (!path || !ReadFileBytes(TranslatePath(path), &bytes)) return nullptr;
+    return DecodeWav(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+std::shared_ptr<const SoundData> DecodeWav(const void* data, std::size_t size) {
+    if (!data || size == 0 || size > 0x7fffffff) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (!rw) return nullptr;
+    SDL_AudioSpec spec;
+    std::memset(&spec, 0, sizeof spec);
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
+        SDL_ClearError();
+        return nullptr;
+    }
+    auto out = std::make_shared<SoundData>();
+    const int frameBytes = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    bool ok = frameBytes > 0 && spec.freq > 0;
+    if (ok) {
+        len -= len % static_cast<Uint32>(frameBytes);
+        const std::uint64_t inFrames = len / static_cast<Uint32>(frameBytes);
+        const std::uint64_t wanted = (inFrames * kMixRate + static_cast<std::uint64_t>(spec.freq) / 2) /
+                                     static_cast<std::uint64_t>(spec.freq);
+        SDL_AudioStream* stream =
+            SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kMixChannels, kMixRate);
+        ok = stream != nullptr && wanted <= (std::uint64_t{1} << 31);
+        if (stream) {
+            if (ok && len > 0) ok = SDL_AudioStreamPut(stream, buf, static_cast<int>(len)) == 0;
+            // SDL's resampler keeps back a tail even through a flush: feed
+            // silence after the sound and cut the output to its exact length.
+            if (ok) {
+                const int padFrames = 4096 + spec.freq / 10;
+                std::vector<Uint8> pad(static_cast<std::size_t>(padFrames) * static_cast<std::size_t>(frameBytes),
+                                       spec.format == AUDIO_U8 ? 0x80 : 0);
+                ok = SDL_AudioStreamPut(stream, pad.data(), static_cast<int>(pad.size())) == 0;
+            }
+            if (ok) ok = SDL_AudioStreamFlush(stream) == 0;
+            if (ok) {
+                out->samples.resize(static_cast<std::size_t>(wanted) * kMixChannels);
+                const int bytes = static_cast<int>(out->samples.size() * sizeof(std::int16_t));
+                int got = 0;
+                while (ok && got < bytes) {
+                    const int n = SDL_AudioStreamGet(stream, reinterpret_cast<Uint8*>(out->samples.data()) + got,
+                                                     bytes - got);
+                    if (n < 0) ok = false;
+                    if (n <= 0) break;
+                    got += n;
+                }
+                // Whatever SDL did not deliver stays silent (the vector is zeroed).
+            }
+            SDL_FreeAudioStream(stream);
+        }
+    }
+    SDL_FreeWAV(buf);
+    if (!ok) {
+        SDL_ClearError();
+        return nullptr;
+    }
+    return out;
+}
+
+Gains ComputeGains(int volume, int pan) {
+    Gains g{1.0f, 1.0f};
+    if (volume < 10000) {
+        const double db = (10000.0 - static_cast<double>(volume)) / 100.0;
+        const float v = static_cast<float>(std::pow(10.0, -db / 20.0));
+        g.left = v;
+        g.right = v;
+    }
+    if (pan > 0) {
+        g.left *= static_cast<float>(std::pow(10.0, -(static_cast<double>(pan) / 100.0) / 20.0));
+    } else if (pan < 0) {
+        g.right *= static_cast<float>(std::pow(10.0, (static_cast<double>(pan) / 100.0) / 20.0));
+    }
+    return g;
+}
+
+void MixFrames(float* out, int frames) {
+    if (frames <= 0) return;
+    for (auto& v : g_snd.voices) {
+        if (v && v->playing) MixVoice(*v, out, frames);
+    }
+    if (g_snd.fileVoice.playing) MixVoice(g_snd.fileVoice, out, frames);
+}
+
+void MixForDevice(float* out, int frames) {
+    if (frames <= 0) return;
+    std::memset(out, 0, static_cast<std::size_t>(frames) * kMixChannels * sizeof(float));
+    MixFrames(out, frames);
+    for (int i = 0; i < frames * kMixChannels; ++i) {
+        out[i] = out[i] > 1.0f ? 1.0f : (out[i] < -1.0f ? -1.0f : out[i]);
+    }
+}
+
+void AdvanceVoices(std::uint64_t frames) {
+    if (frames == 0) return;
+    for (auto& v : g_snd.voices) {
+        if (v && v->playing) AdvanceVoice(*v, frames);
+    }
+    if (g_snd.fileVoice.playing) AdvanceVoice(g_snd.fileVoice, frames);
+}
+
+void ResetSounds() {
+    std::vector<std::unique_ptr<Voice>> old;
+    std::shared_ptr<const SoundData> oldFile;
+    {
+        AudioLock lock;
+        old.swap(g_snd.voices);
+        oldFile = std::move(g_snd.fileVoice.data);
+        g_snd.fileVoice = Voice{};
+        g_snd.base = 1;
+        g_snd.next = 1;
+    }
+    g_snd.filePath.clear();
+}
+
+bool SoundIsPlaying(int handle) {
+    AudioLock lock;
+    if (handle == 0) return g_snd.fileVoice.playing;
+    const Voice* v = Find(handle);
+    return v && v->playing;
+}
+
+std::string LastFileSoundPath() { return g_snd.filePath; }
+
+}  // namespace platform
+
+using namespace platform;
+
+int LoadSoundFromFile(const char* path) {
+    Record("LoadSoundFromFile", path);
+    std::shared_ptr<const SoundData> data = LoadWavFile(path);
+    if (!data) return -1;
+    auto voice = std::make_unique<Voice>();
+    voice->data = std::move(data);
+    AudioLock lock;
+    const int handle = g_snd.next++;
+    g_snd.voices.resize(static_cast<std::size_t>(handle - g_snd.base));
+    g_snd.voices.push_back(std::move(voice));
+    return handle;
+}
+
+int StartSoundHandle(int handle, int playType, int fromStart) {
+    Record("StartSoundHandle", handle, playType, fromStart);
+    AudioLock lock;
+    Voice* v = Find(handle);
+    if (!v) return -1;
+    if (fromStart) v->pos = 0;
+    v->loop = playType == 3;
+    v->playing = true;
+    return 0;
+}
+
+int HaltSoundHandle(int handle) {
+    Record("HaltSoundHandle", handle);
+    AudioLock lock;
+    Voice* v = Find(handle);
+    if (!v) return -1;
+    v->playing = false;
+    return 0;
+}
+
+int SetSoundHandleVolume(int volume, int handle) {
+    Record("SetSoundHandleVolume", volume, handle);
+    AudioLock lock;
+    Voice* v = Find(handle);
+    if (!v) return -1;
+    v->volume = volume;
+    v->gains = ComputeGains(v->volume, v->pan);
+    return 0;
+}
+
+int SetSoundHandlePan(int pan, int handle) {
+    Record("SetSoundHandlePan", pan, handle);
+    AudioLock lock;
+    Voice* v = Find(handle);
+    if (!v) return -1;
+    v->pan = pan;
+    v->gains = ComputeGains(v->volume, v->pan);
+    return 0;
+}
+
+int FreeAllSoundHandles(int logFlag) {
+    Record("FreeAllSoundHandles", logFlag);
+    std::vector<std::unique_ptr<Voice>> old;
+    std::shared_ptr<const SoundData> oldFile;
+    AudioLock lock;
+    old.swap(g_snd.voices);
+    g_snd.base = g_snd.next;
+    oldFile = std::move(g_snd.fileVoice.data);
+    g_snd.fileVoice = Voice{};
+    return 0;
+}
+
+int StartFileSound(const char* path, int playType) {
+    Record("StartFileSound", path, playType);
+    g_snd.filePath = path ? path : "";
+    std::shared_ptr<const SoundData> data = LoadWavFile(path);
+    std::shared_ptr<const SoundData> old;
+    AudioLock lock;
+    old = std::move(g_snd.fileVoice.data);
+    g_snd.fileVoice = Voice{};
+    if (!data) return -1;
+    g_snd.fileVoice.data = std::move(data);
+    g_snd.fileVoice.loop = playType == 3;
+    g_snd.fileVoice.playing = true;
+    return 0;
+}
