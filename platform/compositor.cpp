@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QV_HAVE_AVX2_PATH 1
+#endif
 
 #include "platform/core.h"
 
@@ -17,7 +21,7 @@ inline std::uint32_t BlendPixel(std::uint32_t s, std::uint32_t d, std::uint32_t 
            (BlendChannel((s >> 8) & 0xff, (d >> 8) & 0xff, a) << 8) | BlendChannel(s & 0xff, d & 0xff, a);
 }
 
-void RowKeyed(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key) {
+void RowKeyedSse(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i k = _mm_set1_epi32(static_cast<int>(key));
@@ -49,7 +53,7 @@ inline __m128i Blend4(__m128i sv, __m128i dv, __m128i av, __m128i iav) {
 }
 #endif
 
-void RowBlend(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t a) {
+void RowBlendSse(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t a) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i av = _mm_set1_epi16(static_cast<short>(a));
@@ -63,7 +67,7 @@ void RowBlend(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t a) 
     for (; i < n; ++i) d[i] = BlendPixel(s[i], d[i], a);
 }
 
-void RowBlendKeyed(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t a, std::uint32_t key) {
+void RowBlendKeyedSse(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t a, std::uint32_t key) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i av = _mm_set1_epi16(static_cast<short>(a));
@@ -82,6 +86,92 @@ void RowBlendKeyed(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_
     for (; i < n; ++i) {
         if (s[i] != key) d[i] = BlendPixel(s[i], d[i], a);
     }
+}
+
+
+#if defined(QV_HAVE_AVX2_PATH)
+__attribute__((target("avx2"))) inline __m256i Blend8(__m256i sv, __m256i dv, __m256i av, __m256i iav) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i k8081 = _mm256_set1_epi16(static_cast<short>(0x8081));
+    __m256i tlo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(sv, zero), av),
+                                   _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), iav));
+    __m256i thi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(sv, zero), av),
+                                   _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), iav));
+    // t / 255 == (t * 0x8081) >> 23 for every 16-bit t (tested exhaustively).
+    tlo = _mm256_srli_epi16(_mm256_mulhi_epu16(tlo, k8081), 7);
+    thi = _mm256_srli_epi16(_mm256_mulhi_epu16(thi, k8081), 7);
+    return _mm256_packus_epi16(tlo, thi);  // in-lane unpack and pack keep the order
+}
+
+__attribute__((target("avx2"))) void RowKeyedAvx2(std::uint32_t* d, const std::uint32_t* s, int n,
+                                                   std::uint32_t key) {
+    int i = 0;
+    const __m256i k = _mm256_set1_epi32(static_cast<int>(key));
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i m = _mm256_cmpeq_epi32(sv, k);
+        const int bits = _mm256_movemask_epi8(m);
+        if (bits == 0) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sv);
+        } else if (bits != -1) {
+            const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(sv, dv, m));
+        }
+    }
+    for (; i < n; ++i) {
+        if (s[i] != key) d[i] = s[i];
+    }
+}
+
+__attribute__((target("avx2"))) void RowBlendAvx2(std::uint32_t* d, const std::uint32_t* s, int n,
+                                                   std::uint32_t a) {
+    int i = 0;
+    const __m256i av = _mm256_set1_epi16(static_cast<short>(a));
+    const __m256i iav = _mm256_set1_epi16(static_cast<short>(255 - a));
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), Blend8(sv, dv, av, iav));
+    }
+    for (; i < n; ++i) d[i] = BlendPixel(s[i], d[i], a);
+}
+
+__attribute__((target("avx2"))) void RowBlendKeyedAvx2(std::uint32_t* d, const std::uint32_t* s, int n,
+                                                        std::uint32_t a, std::uint32_t key) {
+    int i = 0;
+    const __m256i av = _mm256_set1_epi16(static_cast<short>(a));
+    const __m256i iav = _mm256_set1_epi16(static_cast<short>(255 - a));
+    const __m256i k = _mm256_set1_epi32(static_cast<int>(key));
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i m = _mm256_cmpeq_epi32(sv, k);
+        if (_mm256_movemask_epi8(m) == -1) continue;  // all transparent
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(Blend8(sv, dv, av, iav), dv, m));
+    }
+    for (; i < n; ++i) {
+        if (s[i] != key) d[i] = BlendPixel(s[i], d[i], a);
+    }
+}
+#endif
+
+struct Kernels {
+    void (*keyed)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t);
+    void (*blend)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t);
+    void (*blendKeyed)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t, std::uint32_t);
+};
+
+Kernels ChooseKernels() {
+#if defined(QV_HAVE_AVX2_PATH)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return {RowKeyedAvx2, RowBlendAvx2, RowBlendKeyedAvx2};
+#endif
+    return {RowKeyedSse, RowBlendSse, RowBlendKeyedSse};
+}
+
+const Kernels& K() {
+    static const Kernels kernels = ChooseKernels();
+    return kernels;
 }
 
 // [lo, hi) of i with 0 <= i < w, 0 <= src + i < srcSize, 0 <= dst + i < dstSize.
@@ -115,12 +205,12 @@ void Blit(const Target& dst, int x, int y, int srcX, int srcY, int width, int he
             std::uint32_t* d = dst.pixels + static_cast<std::size_t>((y + j) * dst.pitch + x + i0);
             if (blend) {
                 if (keyed) {
-                    RowBlendKeyed(d, s, n, a, image.key);
+                    K().blendKeyed(d, s, n, a, image.key);
                 } else {
-                    RowBlend(d, s, n, a);
+                    K().blend(d, s, n, a);
                 }
             } else if (keyed) {
-                RowKeyed(d, s, n, image.key);
+                K().keyed(d, s, n, image.key);
             } else {
                 std::memcpy(d, s, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
             }
