@@ -8,6 +8,11 @@
 QV_SCALAR_GLOBALS(QV_DEFINE_SCALAR)
 QV_ARRAY_GLOBALS(QV_DEFINE_ARRAY)
 QV_SLOT_TABLES(QV_DEFINE_TABLE)
+#undef QV_DEFINE_SCALAR
+#undef QV_DEFINE_ARRAY
+#undef QV_DEFINE_TABLE
+
+bool qv_imageLoadFailed = false;
 
 void RestoreProgramStartState() {
 #define QV_RESTORE_SCALAR(name, start) name = start;
@@ -16,4 +21,8 @@ void RestoreProgramStartState() {
     QV_SCALAR_GLOBALS(QV_RESTORE_SCALAR)
     QV_ARRAY_GLOBALS(QV_RESTORE_ARRAY)
     QV_SLOT_TABLES(QV_RESTORE_TABLE)
+#undef QV_RESTORE_SCALAR
+#undef QV_RESTORE_ARRAY
+#undef QV_RESTORE_TABLE
+    qv_imageLoadFailed = false;
 }

@@ -64,5 +64,11 @@ QV_SLOT_TABLES(QV_DECLARE_TABLE)
 #undef QV_DECLARE_ARRAY
 #undef QV_DECLARE_TABLE
 
-// Puts every global back to its value at program start.
+// Not a global of the game, so it stands outside the lists (no dump, no save):
+// set by a failed image load so that GameMain ends the program with
+// exit status 1 instead of 0 (a correction of the design).
+extern bool qv_imageLoadFailed;
+
+// Puts every global back to its value at program start (qv_imageLoadFailed
+// included).
 void RestoreProgramStartState();

@@ -8,6 +8,15 @@
 // return at once.
 bool LoadSlotImage(int32_t& image, const char* path);
 
+// The sound rule: stores LoadSoundFromFile's result as it comes, untested
+// (-1 leaves the sound silent and the scene loads on).
+void LoadSlotSound(int32_t& sound, const char* path);
+
+// The name buffer of the numbered file names (".\\GDF\\map_a%d", ".\\GDF\\c-%d",
+// ".\\GDF\\tr0%d"), filled with snprintf so that it can never overflow.
+using NameBuffer = char[24];
+void FormatNumberedName(NameBuffer& buffer, const char* format, int32_t number);
+
 void LayoutTitle();                  // scene 0
 void LayoutStageSelect();            // scene 50
 void LayoutStage();                  // scene 51

@@ -1,0 +1,56 @@
+// The scene loader's common frame: release, clearing, the choice of
+// the layout, and the image and sound rules the layouts follow.
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "runtime/globals.h"
+#include "runtime/runtime.h"
+#include "runtime/scene_layouts.h"
+
+bool LoadSlotImage(int32_t& image, const char* path) {
+    image = LoadMaskedImage(path);  // stored before it is tested
+    if (image == -1) {
+        g_quit = 1;
+        return false;
+    }
+    return true;
+}
+
+void LoadSlotSound(int32_t& sound, const char* path) { sound = LoadSoundFromFile(path); }
+
+void FormatNumberedName(NameBuffer& buffer, const char* format, int32_t number) {
+    std::snprintf(buffer, sizeof buffer, format, static_cast<int>(number));
+}
+
+namespace {
+
+void ClearSlotPlacements() {
+    for (LayerSlot& s : g_layers) {
+        s.x = 0;
+        s.y = 0;
+    }
+    for (SpriteSlot& s : g_shadows) s.x = s.y = s.srcX = s.srcY = 0;
+    for (SpriteSlot& s : g_props) s.x = s.y = s.srcX = s.srcY = 0;
+    for (SpriteSlot& s : g_actors) s.x = s.y = s.srcX = s.srcY = s.growX = s.growY = 0;
+    for (SpriteSlot& s : g_hud) s.x = s.y = s.srcX = s.srcY = 0;
+    for (SpriteSlot& s : g_msgSprites) s.x = s.y = s.srcX = s.srcY = 0;
+}
+
+}  // namespace
+
+void LoadScene(int32_t scene) {
+    FreeAllGraphHandles(0);
+    FreeAllSoundHandles(0);
+    ClearSlotPlacements();
+    switch (scene) {
+        case 0: LayoutTitle(); break;
+        case 50: LayoutStageSelect(); break;
+        case 51: LayoutStage(); break;
+        case 70: LayoutGallery(); break;
+        case 80: LayoutOptions(); break;
+        case 81:
+        case 82: LayoutSpeedSetting(scene); break;
+        case 90: LayoutOpening(); break;
+        default: break;  // no layout: only the release and the clearing
+    }
+}

@@ -1,0 +1,293 @@
+// The save file, with the corrections (atomic replacement, short
+// files, the frame delay's bounds).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "runtime/globals.h"
+#include "runtime/runtime.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The 44 values in the file's order, as pointers (written independently of
+// the code under test, from the file format's table).
+std::vector<int32_t*> Values() {
+    std::vector<int32_t*> v = {&g_firstRunDone, &g_saveSpare2,     &g_saveSpare3,
+                               &g_titleAltMenu, &g_frameDelay,     &g_musicOn,
+                               &g_bonusUnlocked, &g_bonusMarker,   &g_extraOptionAvail,
+                               &g_bonusEnemyMarker, &g_saveSpare11};
+    for (int32_t& x : g_stageCleared) v.push_back(&x);
+    for (int32_t& x : g_saveSpareB) v.push_back(&x);
+    for (int32_t& x : g_saveSpareA) v.push_back(&x);
+    for (int32_t& x : g_saveSpareC) v.push_back(&x);
+    return v;
+}
+
+std::vector<int32_t> Read44() {
+    std::vector<int32_t> out;
+    for (int32_t* p : Values()) out.push_back(*p);
+    return out;
+}
+
+Bytes SaveBytes() { return testfiles::ReadFile("save0"); }
+
+class SaveFileTest : public GameTest {};
+
+TEST_F(SaveFileTest, ThereAreFortyFourValues) { EXPECT_EQ(Values().size(), 44u); }
+
+TEST_F(SaveFileTest, WritesOneBytePerValueInTheTablesOrder) {
+    const std::vector<int32_t*> v = Values();
+    for (size_t i = 0; i < v.size(); ++i) *v[i] = static_cast<int32_t>(i + 100);  // no 10s, no 13s
+    WriteSaveFile();
+    const Bytes b = SaveBytes();
+    ASSERT_EQ(b.size(), 44u);
+    for (size_t i = 0; i < 44; ++i) EXPECT_EQ(b[i], i + 100) << "value " << i + 1;
+}
+
+TEST_F(SaveFileTest, StoresTheLowByte) {
+    g_firstRunDone = 257;
+    g_frameDelay = -1;
+    g_saveSpareA[14] = 0x12345678;
+    WriteSaveFile();
+    const Bytes b = SaveBytes();
+    ASSERT_EQ(b.size(), 44u);
+    EXPECT_EQ(b[0], 1);
+    EXPECT_EQ(b[4], 255);
+    EXPECT_EQ(b[40], 0x78);
+}
+
+TEST_F(SaveFileTest, RoundTripOfEveryReadValue) {
+    const std::vector<int32_t*> v = Values();
+    for (size_t i = 0; i < 41; ++i) *v[i] = static_cast<int32_t>((i * 37 + 3) % 256);
+    g_frameDelay = 33;
+    const std::vector<int32_t> written = Read44();
+    WriteSaveFile();
+    RestoreProgramStartState();
+    ReadSaveFile();
+    std::vector<int32_t> expected = written;
+    expected[41] = expected[42] = expected[43] = 0;
+    EXPECT_EQ(Read44(), expected);
+}
+
+TEST_F(SaveFileTest, TenIsStoredAs13And10AndReadsBack) {
+    g_frameDelay = 10;
+    g_musicOn = 1;
+    g_bonusUnlocked = 1;
+    WriteSaveFile();
+    const Bytes b = SaveBytes();
+    ASSERT_EQ(b.size(), 45u);
+    EXPECT_EQ(b[4], 13);
+    EXPECT_EQ(b[5], 10);
+    EXPECT_EQ(b[6], 1);  // the music option follows
+    RestoreProgramStartState();
+    ReadSaveFile();
+    EXPECT_EQ(g_frameDelay, 10);
+    EXPECT_EQ(g_musicOn, 1);
+    EXPECT_EQ(g_bonusUnlocked, 1);
+}
+
+TEST_F(SaveFileTest, ManyTensRoundTrip) {
+    const std::vector<int32_t*> v = Values();
+    for (size_t i = 0; i < 44; ++i) *v[i] = 10;
+    WriteSaveFile();
+    EXPECT_EQ(SaveBytes().size(), 88u);
+    RestoreProgramStartState();
+    ReadSaveFile();
+    for (size_t i = 0; i < 41; ++i) EXPECT_EQ(*v[i], 10) << "value " << i + 1;
+}
+
+TEST_F(SaveFileTest, TwentySixReadsBackAndSoDoTheValuesAfterIt) {
+    g_frameDelay = 26;
+    g_musicOn = 0;
+    g_stageCleared[4] = 1;
+    g_saveSpareA[14] = 200;
+    WriteSaveFile();
+    const Bytes b = SaveBytes();
+    ASSERT_EQ(b.size(), 44u);
+    EXPECT_EQ(b[4], 26);
+    RestoreProgramStartState();
+    ReadSaveFile();
+    EXPECT_EQ(g_frameDelay, 26);
+    EXPECT_EQ(g_musicOn, 0);
+    EXPECT_EQ(g_stageCleared[4], 1);
+    EXPECT_EQ(g_saveSpareA[14], 200);
+}
+
+TEST_F(SaveFileTest, ThirteenAloneReadsBackAsThirteen) {
+    for (int32_t music : {0, 1}) {
+        g_frameDelay = 13;
+        g_musicOn = music;
+        WriteSaveFile();
+        const Bytes b = SaveBytes();
+        ASSERT_EQ(b.size(), 44u);
+        EXPECT_EQ(b[4], 13);
+        EXPECT_EQ(b[5], music);
+        RestoreProgramStartState();
+        ReadSaveFile();
+        EXPECT_EQ(g_frameDelay, 13);
+        EXPECT_EQ(g_musicOn, music);
+    }
+}
+
+TEST_F(SaveFileTest, ThirteenThenTenIsStoredAs13_13_10) {
+    g_frameDelay = 13;
+    g_musicOn = 10;
+    g_bonusUnlocked = 13;
+    g_bonusMarker = 1;
+    WriteSaveFile();
+    const Bytes b = SaveBytes();
+    ASSERT_EQ(b.size(), 45u);
+    EXPECT_EQ(Bytes(b.begin() + 4, b.begin() + 9), (Bytes{13, 13, 10, 13, 1}));
+    RestoreProgramStartState();
+    ReadSaveFile();
+    EXPECT_EQ(g_frameDelay, 13);
+    EXPECT_EQ(g_musicOn, 10);
+    EXPECT_EQ(g_bonusUnlocked, 13);
+    EXPECT_EQ(g_bonusMarker, 1);
+}
+
+TEST_F(SaveFileTest, AFileWithAllFiveStagesCleared) {
+    Bytes file(44, 0);
+    file[0] = 1;
+    file[5] = 1;
+    for (int i = 11; i < 16; ++i) file[i] = 1;
+    testfiles::WriteFile("save0", file);
+    ReadSaveFile();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(g_stageCleared[i], 1);
+    EXPECT_EQ(g_firstRunDone, 1);
+}
+
+TEST_F(SaveFileTest, ValuesFortyTwoToFortyFourAreIgnored) {
+    Bytes file(44, 1);
+    file[41] = 7;
+    file[42] = 8;
+    file[43] = 9;
+    testfiles::WriteFile("save0", file);
+    g_saveSpareC[0] = g_saveSpareC[1] = g_saveSpareC[2] = 5;
+    ReadSaveFile();
+    EXPECT_EQ(g_saveSpareC[0], 0);
+    EXPECT_EQ(g_saveSpareC[1], 0);
+    EXPECT_EQ(g_saveSpareC[2], 0);
+    EXPECT_EQ(g_saveSpareA[14], 1);
+    WriteSaveFile();
+    const Bytes b = SaveBytes();
+    ASSERT_EQ(b.size(), 44u);
+    EXPECT_EQ(Bytes(b.begin() + 41, b.end()), (Bytes{0, 0, 0}));
+}
+
+TEST_F(SaveFileTest, NoFileGivesTheDefaults) {
+    const std::vector<int32_t*> v = Values();
+    for (int32_t* p : v) *p = 9;
+    ReadSaveFile();
+    for (size_t i = 0; i < v.size(); ++i) EXPECT_EQ(*v[i], i == 5 ? 1 : 0) << "value " << i + 1;
+}
+
+TEST_F(SaveFileTest, ReadingTouchesNothingButTheFortyFourValues) {
+    g_state = 7;
+    g_stage = 3;
+    g_fullScreen = 1;
+    g_padInUse = 2;
+    testfiles::WriteFile("save0", Bytes(44, 1));
+    ReadSaveFile();
+    EXPECT_EQ(g_state, 7);
+    EXPECT_EQ(g_stage, 3);
+    EXPECT_EQ(g_fullScreen, 1);
+    EXPECT_EQ(g_padInUse, 2);
+}
+
+// Correction: the values a short file lacks keep their defaults.
+TEST_F(SaveFileTest, AShortFileLeavesTheMissingValuesAtTheirDefaults) {
+    struct Case {
+        Bytes file;
+        int32_t firstRun, delay, music, cleared0;
+    };
+    const std::vector<Case> cases = {
+        {{}, 0, 0, 1, 0},
+        {{1}, 1, 0, 1, 0},
+        {{1, 2, 3, 0, 30}, 1, 30, 1, 0},
+        {{1, 0, 0, 0, 13}, 1, 13, 1, 0},  // a 13 at the end of the file
+        {{1, 0, 0, 0, 5, 0}, 1, 5, 0, 0},
+        {Bytes(12, 1), 1, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        testfiles::WriteFile("save0", c.file);
+        for (int32_t* p : Values()) *p = 77;
+        ReadSaveFile();
+        EXPECT_EQ(g_firstRunDone, c.firstRun) << c.file.size() << " bytes";
+        EXPECT_EQ(g_frameDelay, c.delay) << c.file.size() << " bytes";
+        EXPECT_EQ(g_musicOn, c.music) << c.file.size() << " bytes";
+        EXPECT_EQ(g_stageCleared[0], c.cleared0) << c.file.size() << " bytes";
+        EXPECT_EQ(g_saveSpareA[14], 0) << c.file.size() << " bytes";
+    }
+}
+
+// Correction: a frame delay read outside 0..59 is brought to the nearer bound.
+TEST_F(SaveFileTest, FrameDelayIsBroughtIntoItsRange) {
+    for (const auto& [stored, expected] : std::vector<std::pair<int, int>>{
+             {0, 0}, {59, 59}, {60, 59}, {200, 59}, {255, 59}}) {
+        Bytes file(44, 0);
+        file[4] = static_cast<std::uint8_t>(stored);
+        testfiles::WriteFile("save0", file);
+        ReadSaveFile();
+        EXPECT_EQ(g_frameDelay, expected) << "stored " << stored;
+    }
+}
+
+// Correction: the file is replaced atomically.
+TEST_F(SaveFileTest, WritingLeavesNoTemporaryFile) {
+    WriteSaveFile();
+    EXPECT_TRUE(std::filesystem::exists("save0"));
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "save0" || name == "GDF" || name == "SE") << name;
+    }
+}
+
+TEST_F(SaveFileTest, AWriteReplacesAnOlderLongerFile) {
+    testfiles::WriteFile("save0", Bytes(90, 10));
+    g_firstRunDone = 1;
+    WriteSaveFile();
+    const Bytes b = SaveBytes();
+    ASSERT_EQ(b.size(), 44u);
+    EXPECT_EQ(b[0], 1);
+}
+
+TEST_F(SaveFileTest, AFileThatCannotBeCreatedKeepsTheOldSave) {
+    const Bytes old(44, 3);
+    testfiles::WriteFile("save0", old);
+    std::filesystem::create_directory("save0.tmp");  // the temporary file cannot be opened
+    g_firstRunDone = 1;
+    WriteSaveFile();
+    EXPECT_EQ(SaveBytes(), old);
+    std::filesystem::remove("save0.tmp");
+}
+
+TEST_F(SaveFileTest, AWriteThatFailsOnTheWayKeepsTheOldSave) {
+    const Bytes old(44, 3);
+    testfiles::WriteFile("save0", old);
+    // Every write to the temporary file fails with "no space left".
+    ASSERT_EQ(symlink("/dev/full", "save0.tmp"), 0);
+    g_firstRunDone = 1;
+    WriteSaveFile();
+    EXPECT_EQ(SaveBytes(), old);
+    EXPECT_FALSE(std::filesystem::is_symlink("save0.tmp")) << "the failed temporary is removed";
+}
+
+TEST_F(SaveFileTest, ASaveThatCannotBeReplacedStaysAndTheGameGoesOn) {
+    std::filesystem::create_directory("save0");  // rename over it fails
+    g_firstRunDone = 1;
+    WriteSaveFile();
+    EXPECT_TRUE(std::filesystem::is_directory("save0"));
+    EXPECT_FALSE(std::filesystem::exists("save0.tmp"));
+    ReadSaveFile();  // cannot be read as a file of values: the defaults stand
+    EXPECT_EQ(g_firstRunDone, 0);
+    EXPECT_EQ(g_musicOn, 1);
+}
+
+}  // namespace
