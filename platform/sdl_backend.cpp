@@ -1,22 +1,406 @@
-// The sdl backend (placeholder until the window backend lands).
+// The sdl backend: the window (640x480 client area, or desktop full screen
+// scaled with the aspect kept), presenting the back buffer through a streaming
+// texture paced to a 1/60 s timer grid, the audio device pulling the mixer,
+// the keyboard by physical key, and the joypads.
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
 #include "platform/backend.h"
+#include "platform/core.h"
+#include "platform/sdl_window.h"
 
 namespace platform {
 namespace {
 
+// DirectInput scan codes (PC set 1) to SDL's physical scancodes.
+std::array<SDL_Scancode, 256> MakeKeyTable() {
+    std::array<SDL_Scancode, 256> t{};
+    t.fill(SDL_SCANCODE_UNKNOWN);
+    const SDL_Scancode digits[10] = {SDL_SCANCODE_1, SDL_SCANCODE_2, SDL_SCANCODE_3, SDL_SCANCODE_4,
+                                     SDL_SCANCODE_5, SDL_SCANCODE_6, SDL_SCANCODE_7, SDL_SCANCODE_8,
+                                     SDL_SCANCODE_9, SDL_SCANCODE_0};
+    for (int i = 0; i < 10; ++i) t[static_cast<std::size_t>(2 + i)] = digits[i];
+    const struct {
+        int dik;
+        SDL_Scancode sc;
+    } pairs[] = {
+        {1, SDL_SCANCODE_ESCAPE},      {12, SDL_SCANCODE_MINUS},       {13, SDL_SCANCODE_EQUALS},
+        {14, SDL_SCANCODE_BACKSPACE},  {15, SDL_SCANCODE_TAB},         {16, SDL_SCANCODE_Q},
+        {17, SDL_SCANCODE_W},          {18, SDL_SCANCODE_E},           {19, SDL_SCANCODE_R},
+        {20, SDL_SCANCODE_T},          {21, SDL_SCANCODE_Y},           {22, SDL_SCANCODE_U},
+        {23, SDL_SCANCODE_I},          {24, SDL_SCANCODE_O},           {25, SDL_SCANCODE_P},
+        {26, SDL_SCANCODE_LEFTBRACKET}, {27, SDL_SCANCODE_RIGHTBRACKET}, {28, SDL_SCANCODE_RETURN},
+        {29, SDL_SCANCODE_LCTRL},      {30, SDL_SCANCODE_A},           {31, SDL_SCANCODE_S},
+        {32, SDL_SCANCODE_D},          {33, SDL_SCANCODE_F},           {34, SDL_SCANCODE_G},
+        {35, SDL_SCANCODE_H},          {36, SDL_SCANCODE_J},           {37, SDL_SCANCODE_K},
+        {38, SDL_SCANCODE_L},          {39, SDL_SCANCODE_SEMICOLON},   {40, SDL_SCANCODE_APOSTROPHE},
+        {41, SDL_SCANCODE_GRAVE},      {42, SDL_SCANCODE_LSHIFT},      {43, SDL_SCANCODE_BACKSLASH},
+        {44, SDL_SCANCODE_Z},          {45, SDL_SCANCODE_X},           {46, SDL_SCANCODE_C},
+        {47, SDL_SCANCODE_V},          {48, SDL_SCANCODE_B},           {49, SDL_SCANCODE_N},
+        {50, SDL_SCANCODE_M},          {51, SDL_SCANCODE_COMMA},       {52, SDL_SCANCODE_PERIOD},
+        {53, SDL_SCANCODE_SLASH},      {54, SDL_SCANCODE_RSHIFT},      {55, SDL_SCANCODE_KP_MULTIPLY},
+        {56, SDL_SCANCODE_LALT},       {57, SDL_SCANCODE_SPACE},       {58, SDL_SCANCODE_CAPSLOCK},
+        {59, SDL_SCANCODE_F1},         {60, SDL_SCANCODE_F2},          {61, SDL_SCANCODE_F3},
+        {62, SDL_SCANCODE_F4},         {63, SDL_SCANCODE_F5},          {64, SDL_SCANCODE_F6},
+        {65, SDL_SCANCODE_F7},         {66, SDL_SCANCODE_F8},          {67, SDL_SCANCODE_F9},
+        {68, SDL_SCANCODE_F10},        {69, SDL_SCANCODE_NUMLOCKCLEAR}, {70, SDL_SCANCODE_SCROLLLOCK},
+        {71, SDL_SCANCODE_KP_7},       {72, SDL_SCANCODE_KP_8},        {73, SDL_SCANCODE_KP_9},
+        {74, SDL_SCANCODE_KP_MINUS},   {75, SDL_SCANCODE_KP_4},        {76, SDL_SCANCODE_KP_5},
+        {77, SDL_SCANCODE_KP_6},       {78, SDL_SCANCODE_KP_PLUS},     {79, SDL_SCANCODE_KP_1},
+        {80, SDL_SCANCODE_KP_2},       {81, SDL_SCANCODE_KP_3},        {82, SDL_SCANCODE_KP_0},
+        {83, SDL_SCANCODE_KP_PERIOD},  {87, SDL_SCANCODE_F11},         {88, SDL_SCANCODE_F12},
+        {156, SDL_SCANCODE_KP_ENTER},  {157, SDL_SCANCODE_RCTRL},      {181, SDL_SCANCODE_KP_DIVIDE},
+        {184, SDL_SCANCODE_RALT},      {199, SDL_SCANCODE_HOME},       {200, SDL_SCANCODE_UP},
+        {201, SDL_SCANCODE_PAGEUP},    {203, SDL_SCANCODE_LEFT},       {205, SDL_SCANCODE_RIGHT},
+        {207, SDL_SCANCODE_END},       {208, SDL_SCANCODE_DOWN},       {209, SDL_SCANCODE_PAGEDOWN},
+        {210, SDL_SCANCODE_INSERT},    {211, SDL_SCANCODE_DELETE},     {219, SDL_SCANCODE_LGUI},
+        {220, SDL_SCANCODE_RGUI},      {221, SDL_SCANCODE_APPLICATION},
+    };
+    for (const auto& p : pairs) t[static_cast<std::size_t>(p.dik)] = p.sc;
+    return t;
+}
+
+const std::array<SDL_Scancode, 256> kKeys = MakeKeyTable();
+
+constexpr int kDeadZone = 12000;  // of 32767, for sticks and raw axes
+
+void QuietLog(void*, int, SDL_LogPriority, const char*) {}
+
+// Runs f with standard error sent to /dev/null: audio back ends (ALSA in
+// particular) print to it directly when no device is there.
+template <class F>
+void WithoutStderr(F f) {
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null >= 0) ::dup2(null, 2);
+    f();
+    std::fflush(stderr);
+    if (saved >= 0) {
+        ::dup2(saved, 2);
+        ::close(saved);
+    }
+    if (null >= 0) ::close(null);
+}
+
+struct Pad {
+    SDL_GameController* controller = nullptr;
+    SDL_Joystick* joystick = nullptr;  // raw, where no mapping exists
+};
+
+void AudioCallback(void*, Uint8* stream, int len) {
+    MixForDevice(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float) * kMixChannels));
+}
+
 class SdlBackendImpl final : public Backend {
 public:
-    int Init(const char*, bool) override { return -1; }
-    void End() override {}
-    void SetWindowMode(bool) override {}
-    int Pump() override { return -1; }
-    void Present(const std::uint32_t*) override {}
-    int Wait(int) override { return -1; }
-    int WaitForKeyStroke() override { return -1; }
-    bool KeyDown(int) override { return false; }
-    int PadCount() override { return 0; }
-    int PadBits(int) override { return 0; }
-    std::uint64_t RandomSeed() override { return 1; }
+    int Init(const char* caption, bool windowed) override {
+        SDL_LogSetOutputFunction(QuietLog, nullptr);
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        int started = -1;
+        WithoutStderr([&started] { started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS); });
+        // With no display SDL falls back to its invisible drivers; a window
+        // nobody can see or close is no window, unless asked for by name.
+        const char* driver = started == 0 ? SDL_GetCurrentVideoDriver() : nullptr;
+        const bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+        if (started != 0 || !driver || (invisible && !SDL_getenv("SDL_VIDEODRIVER"))) {
+            SDL_Quit();
+            return -1;
+        }
+        window_ = SDL_CreateWindow(caption ? caption : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   kScreenWidth, kScreenHeight, 0);
+        if (!window_) {
+            SDL_Quit();
+            return -1;
+        }
+        // Vsync only where the display runs at 60 Hz; the timer paces anyway.
+        SDL_DisplayMode mode;
+        const bool sixty = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 &&
+                           mode.refresh_rate == 60;
+        renderer_ = SDL_CreateRenderer(window_, -1,
+                                       static_cast<Uint32>(SDL_RENDERER_ACCELERATED) |
+                                           (sixty ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u));
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer_) {
+            SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                         kScreenWidth, kScreenHeight);
+        }
+        if (!renderer_ || !texture_) {
+            End();
+            return -1;
+        }
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderPresent(renderer_);
+
+        if (!windowed) SetWindowMode(false);
+
+        OpenPads();
+        OpenAudio();
+
+        closed_ = false;
+        focused_ = true;
+        freq_ = SDL_GetPerformanceFrequency();
+        anchor_ = SDL_GetPerformanceCounter();
+        frame_ = 0;
+        return 0;
+    }
+
+    void End() override {
+        if (audio_ != 0) {
+            SDL_CloseAudioDevice(audio_);
+            audio_ = 0;
+        }
+        for (Pad& p : pads_) {
+            if (p.controller) SDL_GameControllerClose(p.controller);
+            if (p.joystick) SDL_JoystickClose(p.joystick);
+        }
+        pads_.clear();
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        texture_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        SDL_Quit();
+    }
+
+    void SetWindowMode(bool windowed) override {
+        if (!window_) return;
+        if (X11LacksWindowManager(window_)) {
+            // Nobody would answer a full screen request: cover the display.
+            SDL_Rect r{0, 0, kScreenWidth, kScreenHeight};
+            if (!windowed) SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &r);
+            SDL_SetWindowSize(window_, r.w, r.h);
+            if (windowed) {
+                SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            } else {
+                SDL_SetWindowPosition(window_, r.x, r.y);
+            }
+            return;
+        }
+        SDL_SetWindowFullscreen(window_, windowed ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+        if (windowed) {
+            SDL_SetWindowSize(window_, kScreenWidth, kScreenHeight);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
+
+    int Pump() override {
+        if (!window_) return -1;
+        SDL_Event e;
+        while (!closed_ && SDL_PollEvent(&e)) Handle(e);
+        // Not the active window: the game pauses here until it is again.
+        while (!closed_ && !focused_) {
+            if (SDL_WaitEventTimeout(&e, 100)) Handle(e);
+        }
+        return closed_ ? -1 : 0;
+    }
+
+    void Present(const std::uint32_t* pixels) override {
+        if (!renderer_) return;
+        SDL_UpdateTexture(texture_, nullptr, pixels, kScreenWidth * static_cast<int>(sizeof(std::uint32_t)));
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+
+        // The next deadline of the 1/60 s grid after the previous one and after
+        // now: a late frame skips ahead to the next free deadline.
+        const Uint64 now = SDL_GetPerformanceCounter();
+        std::uint64_t next = frame_ + 1;
+        const std::uint64_t due = static_cast<std::uint64_t>(
+            static_cast<unsigned __int128>(now - anchor_) * 60 / freq_);  // deadlines passed
+        if (due + 1 > next) next = due + 1;
+        frame_ = next;
+        WaitUntil(Deadline(frame_));
+    }
+
+    int Wait(int ms) override {
+        if (Pump() != 0) return -1;
+        if (ms <= 0) return 0;
+        const Uint64 end = SDL_GetPerformanceCounter() + static_cast<Uint64>(ms) * freq_ / 1000;
+        for (;;) {
+            if (Pump() != 0) return -1;
+            const Uint64 now = SDL_GetPerformanceCounter();
+            if (now >= end) return 0;
+            const Uint64 left = (end - now) * 1000 / freq_;
+            SDL_Delay(static_cast<Uint32>(left > 5 ? 5 : (left > 0 ? left : 0)));
+        }
+    }
+
+    int WaitForKeyStroke() override {
+        // Released, then pressed, then released again.
+        for (int phase = 0; phase < 3; ++phase) {
+            for (;;) {
+                if (Pump() != 0) return -1;
+                const bool any = AnythingPressed();
+                if ((phase == 1) == any) break;
+                SDL_Delay(5);
+            }
+        }
+        return 0;
+    }
+
+    bool KeyDown(int dik) override {
+        if (dik < 0 || dik > 255 || !window_) return false;
+        const SDL_Scancode sc = kKeys[static_cast<std::size_t>(dik)];
+        if (sc == SDL_SCANCODE_UNKNOWN) return false;
+        int n = 0;
+        const Uint8* state = SDL_GetKeyboardState(&n);
+        return state && sc < n && state[sc] != 0;
+    }
+
+    int PadCount() override { return static_cast<int>(pads_.size()); }
+
+    int PadBits(int pad) override {
+        if (pad < 1 || pad > static_cast<int>(pads_.size())) return 0;
+        SDL_GameControllerUpdate();
+        return Bits(pads_[static_cast<std::size_t>(pad - 1)]);
+    }
+
+    void LockAudio() override {
+        if (audio_ != 0) SDL_LockAudioDevice(audio_);
+    }
+    void UnlockAudio() override {
+        if (audio_ != 0) SDL_UnlockAudioDevice(audio_);
+    }
+
+    std::uint64_t RandomSeed() override {
+        const auto t = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+        return static_cast<std::uint64_t>(t) ^ (static_cast<std::uint64_t>(::getpid()) << 32);
+    }
+
+private:
+    void Handle(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT:
+                closed_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+                break;
+            default:
+                break;
+        }
+    }
+
+    Uint64 Deadline(std::uint64_t k) const {
+        return anchor_ + static_cast<Uint64>(static_cast<unsigned __int128>(k) * freq_ / 60);
+    }
+
+    void WaitUntil(Uint64 deadline) const {
+        for (;;) {
+            const Uint64 now = SDL_GetPerformanceCounter();
+            if (now >= deadline) return;
+            const Uint64 us = (deadline - now) * 1000000 / freq_;
+            if (us > 2000) {
+                SDL_Delay(static_cast<Uint32>((us - 1000) / 1000));
+            } else if (us > 200) {
+                SDL_Delay(0);
+            }
+        }
+    }
+
+    void OpenPads() {
+        if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) return;
+        const int n = SDL_NumJoysticks();
+        for (int i = 0; i < n; ++i) {
+            Pad p;
+            if (SDL_IsGameController(i)) p.controller = SDL_GameControllerOpen(i);
+            if (!p.controller) p.joystick = SDL_JoystickOpen(i);
+            if (p.controller || p.joystick) pads_.push_back(p);
+        }
+    }
+
+    void OpenAudio() {
+        WithoutStderr([this] {
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+            SDL_AudioSpec want;
+            SDL_zero(want);
+            want.freq = kMixRate;
+            want.format = AUDIO_F32SYS;
+            want.channels = kMixChannels;
+            want.samples = 1024;
+            want.callback = AudioCallback;
+            SDL_AudioSpec have;
+            audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+            if (audio_ != 0) SDL_PauseAudioDevice(audio_, 0);  // else: run silent
+        });
+    }
+
+    static int Bits(const Pad& p) {
+        int bits = 0;
+        if (p.controller) {
+            SDL_GameController* c = p.controller;
+            const int ax = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
+            const int ay = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
+            if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN) || ay > kDeadZone) bits |= 1;
+            if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT) || ax < -kDeadZone) bits |= 2;
+            if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || ax > kDeadZone) bits |= 4;
+            if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP) || ay < -kDeadZone) bits |= 8;
+            const SDL_GameControllerButton buttons[] = {
+                SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,
+                SDL_CONTROLLER_BUTTON_X,         SDL_CONTROLLER_BUTTON_Y,
+                SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+                SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_START,
+                SDL_CONTROLLER_BUTTON_LEFTSTICK, SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+            };
+            int bit = 16;
+            for (SDL_GameControllerButton b : buttons) {
+                if (SDL_GameControllerGetButton(c, b)) bits |= bit;
+                bit <<= 1;
+            }
+            return bits;
+        }
+        SDL_Joystick* j = p.joystick;
+        if (!j) return 0;
+        const int ax = SDL_JoystickNumAxes(j) > 0 ? SDL_JoystickGetAxis(j, 0) : 0;
+        const int ay = SDL_JoystickNumAxes(j) > 1 ? SDL_JoystickGetAxis(j, 1) : 0;
+        const Uint8 hat = SDL_JoystickNumHats(j) > 0 ? SDL_JoystickGetHat(j, 0) : SDL_HAT_CENTERED;
+        if (ay > kDeadZone || (hat & SDL_HAT_DOWN)) bits |= 1;
+        if (ax < -kDeadZone || (hat & SDL_HAT_LEFT)) bits |= 2;
+        if (ax > kDeadZone || (hat & SDL_HAT_RIGHT)) bits |= 4;
+        if (ay < -kDeadZone || (hat & SDL_HAT_UP)) bits |= 8;
+        const int nb = SDL_JoystickNumButtons(j);
+        for (int i = 0; i < nb && i < 27; ++i) {
+            if (SDL_JoystickGetButton(j, i)) bits |= 16 << i;
+        }
+        return bits;
+    }
+
+    bool AnythingPressed() {
+        int n = 0;
+        const Uint8* keys = SDL_GetKeyboardState(&n);
+        for (int i = 0; keys && i < n; ++i) {
+            if (keys[i]) return true;
+        }
+        if (SDL_GetMouseState(nullptr, nullptr) != 0) return true;
+        SDL_GameControllerUpdate();
+        for (const Pad& p : pads_) {
+            if (Bits(p) != 0) return true;
+        }
+        return false;
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    SDL_AudioDeviceID audio_ = 0;
+    std::vector<Pad> pads_;
+    bool closed_ = false;
+    bool focused_ = true;
+    Uint64 freq_ = 1;
+    Uint64 anchor_ = 0;
+    std::uint64_t frame_ = 0;
 };
 
 SdlBackendImpl g_sdl;

@@ -115,7 +115,10 @@ std::shared_ptr<const SoundData> DecodeWav(const void* data, std::size_t size) {
     }
     auto out = std::make_shared<SoundData>();
     const int frameBytes = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    bool ok = frameBytes > 0 && spec.freq > 0;
+    // Rates and channel counts past what any sound file holds make SDL's
+    // converter compute absurd buffer sizes: refuse them.
+    bool ok = frameBytes > 0 && spec.freq >= 1000 && spec.freq <= 384000 && spec.channels >= 1 &&
+              spec.channels <= 8;
     if (ok) {
         len -= len % static_cast<Uint32>(frameBytes);
         const std::uint64_t inFrames = len / static_cast<Uint32>(frameBytes);
