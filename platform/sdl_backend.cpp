@@ -103,6 +103,13 @@ public:
     int Init(const char* caption, bool windowed) override {
         SDL_LogSetOutputFunction(QuietLog, nullptr);
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+#if defined(__SANITIZE_ADDRESS__)
+        // Sanitizer builds draw in software: GPU drivers leak at exit on their
+        // own, which would drown the leak check of our code. (SDL_RENDER_DRIVER
+        // in the environment still chooses.)
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+#endif
         int started = -1;
         WithoutStderr([&started] { started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS); });
         // With no display SDL falls back to its invisible drivers; a window
@@ -195,11 +202,12 @@ public:
 
     int Pump() override {
         if (!window_) return -1;
-        SDL_Event e;
-        while (!closed_ && SDL_PollEvent(&e)) Handle(e);
+        Drain();
         // Not the active window: the game pauses here until it is again.
+        SDL_Event e;
         while (!closed_ && !focused_) {
             if (SDL_WaitEventTimeout(&e, 100)) Handle(e);
+            Drain();
         }
         return closed_ ? -1 : 0;
     }
@@ -278,6 +286,14 @@ public:
     }
 
 private:
+    // Every pending event. (SDL_PollEvent stops at the marker SDL leaves in
+    // the queue after each pump, which would leave later events for later.)
+    void Drain() {
+        SDL_PumpEvents();
+        SDL_Event e;
+        while (!closed_ && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e);
+    }
+
     void Handle(const SDL_Event& e) {
         switch (e.type) {
             case SDL_QUIT:
@@ -410,3 +426,11 @@ SdlBackendImpl g_sdl;
 Backend* SdlBackend() { return &g_sdl; }
 
 }  // namespace platform
+
+#if defined(__SANITIZE_ADDRESS__)
+// The system libraries SDL drives keep allocations past their shutdown
+// (D-Bus in particular); the leak check is about our code.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libasound.so\nleak:libpulse.so\nleak:libpulsecommon\n";
+}
+#endif
