@@ -169,8 +169,8 @@ Kernels ChooseKernels() {
     return {RowKeyedSse, RowBlendSse, RowBlendKeyedSse};
 }
 
-const Kernels& K() {
-    static const Kernels kernels = ChooseKernels();
+Kernels& K() {
+    static Kernels kernels = ChooseKernels();
     return kernels;
 }
 
@@ -182,6 +182,11 @@ void ClipSpan(long long src, long long dst, long long w, long long srcSize, long
 }
 
 }  // namespace
+
+bool UseBaselineKernels(bool baseline) {
+    K() = baseline ? Kernels{RowKeyedSse, RowBlendSse, RowBlendKeyedSse} : ChooseKernels();
+    return K().keyed != RowKeyedSse;
+}
 
 void Blit(const Target& dst, int x, int y, int srcX, int srcY, int width, int height, const Image& image,
           bool keyed, int alpha, bool mirrored) {

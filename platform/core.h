@@ -58,6 +58,11 @@ struct Target {
 void Blit(const Target& dst, int x, int y, int srcX, int srcY, int width, int height,
           const Image& image, bool keyed, int alpha, bool mirrored);
 
+// Tests: true selects the baseline row loops (SSE2, or plain C++), false the
+// best the processor offers. Returns whether a faster set than the baseline is
+// now in use.
+bool UseBaselineKernels(bool baseline);
+
 // The exact per-channel blend the compositor uses (scalar reference).
 inline std::uint32_t BlendChannel(std::uint32_t s, std::uint32_t d, std::uint32_t a) {
     const std::uint32_t t = s * a + d * (255u - a);

@@ -1,6 +1,7 @@
 // WAV decoding (SDL2) into the mixer's format, the sound handle table, the
 // file sound, and the mixer: one voice per sound handle plus the file sound.
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -93,10 +94,45 @@ void AdvanceVoice(Voice& v, std::uint64_t frames) {
     }
 }
 
+// Decoded files by path, size and modification time: scenes load the same
+// tunes again and again, and the file sound is started by name each time.
+struct CachedSound {
+    std::string path;
+    off_t size;
+    struct timespec mtime;
+    std::shared_ptr<const SoundData> data;
+};
+std::vector<CachedSound> g_cache;
+std::size_t g_cacheBytes = 0;
+constexpr std::size_t kCacheLimit = 256u << 20;
+
 std::shared_ptr<const SoundData> LoadWavFile(const char* path) {
+    if (!path) return nullptr;
+    const std::string p = TranslatePath(path);
+    struct stat st;
+    if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    for (const CachedSound& c : g_cache) {
+        if (c.path == p && c.size == st.st_size && c.mtime.tv_sec == st.st_mtim.tv_sec &&
+            c.mtime.tv_nsec == st.st_mtim.tv_nsec) {
+            return c.data;
+        }
+    }
     std::vector<unsigned char> bytes;
-    if (!path || !ReadFileBytes(TranslatePath(path), &bytes)) return nullptr;
-    return DecodeWav(bytes.data(), bytes.size());
+    if (!ReadFileBytes(p, &bytes)) return nullptr;
+    std::shared_ptr<const SoundData> data = DecodeWav(bytes.data(), bytes.size());
+    if (!data) return nullptr;
+    const std::size_t bytesUsed = data->samples.size() * sizeof(std::int16_t);
+    if (g_cacheBytes + bytesUsed > kCacheLimit) {
+        g_cache.clear();
+        g_cacheBytes = 0;
+    }
+    if (bytesUsed <= kCacheLimit) {
+        std::erase_if(g_cache, [&p](const CachedSound& c) { return c.path == p; });
+        g_cache.push_back(CachedSound{p, st.st_size, st.st_mtim, data});
+        g_cacheBytes = 0;
+        for (const CachedSound& c : g_cache) g_cacheBytes += c.data->samples.size() * sizeof(std::int16_t);
+    }
+    return data;
 }
 
 }  // namespace
@@ -215,6 +251,8 @@ void ResetSounds() {
         g_snd.next = 1;
     }
     g_snd.filePath.clear();
+    g_cache.clear();
+    g_cacheBytes = 0;
 }
 
 bool SoundIsPlaying(int handle) {

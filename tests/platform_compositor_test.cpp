@@ -3,6 +3,8 @@
 // handles), and the colour key taken at load time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -156,11 +158,15 @@ TEST_F(CompositorTest, BlendedKeyedDrawLeavesKeyPixelsAlone) {
 
 // Every opacity, every source and destination channel value, through the
 // compositor's own row loops (vector and scalar tails alike).
-TEST_F(CompositorTest, BlendingIsExactExhaustively) {
+TEST(BlendArithmeticTest, TheShortcutsDivideBy255Exactly) {
     for (std::uint32_t a = 0; a < 256; ++a)
         for (std::uint32_t s = 0; s < 256; ++s)
             for (std::uint32_t d = 0; d < 256; ++d)
                 ASSERT_EQ(platform::BlendChannel(s, d, a), (s * a + d * (255 - a)) / 255);
+    for (std::uint32_t t = 0; t < 65536; ++t) ASSERT_EQ((t * 0x8081u) >> 23, t / 255);  // the AVX2 loops' form
+}
+
+void CheckBlendsExhaustively() {
 
     platform::Image img;
     img.width = 257;  // an odd width, so each row has a scalar tail
@@ -197,6 +203,47 @@ TEST_F(CompositorTest, BlendingIsExactExhaustively) {
                 }
         }
     }
+}
+
+TEST(BlendKernelTest, BestRowLoopsBlendExactly) {
+    platform::UseBaselineKernels(false);
+    CheckBlendsExhaustively();
+}
+
+TEST(BlendKernelTest, BaselineRowLoopsBlendExactly) {
+    platform::UseBaselineKernels(true);
+    CheckBlendsExhaustively();
+    platform::UseBaselineKernels(false);
+}
+
+TEST(BlendKernelTest, BaselineKeyedRowsOfEveryLength) {
+    platform::UseBaselineKernels(true);
+    platform::Image img;
+    img.width = 40;
+    img.height = 1;
+    img.key = 0xff00ff;
+    for (int x = 0; x < 40; ++x) img.pixels.push_back(x % 3 == 1 ? 0xff00ffu : 0x000100u * static_cast<std::uint32_t>(x + 1));
+    std::vector<std::uint32_t> dst(48);
+    const platform::Target target{dst.data(), 48, 1, 48};
+    for (int w = 1; w <= 40; ++w) {
+        for (int alpha : {-1, 128}) {
+            std::fill(dst.begin(), dst.end(), 0xabcdefu);
+            platform::Blit(target, 3, 0, 0, 0, w, 1, img, true, alpha, false);
+            for (int x = 0; x < 48; ++x) {
+                const int i = x - 3;
+                std::uint32_t want = 0xabcdef;
+                if (i >= 0 && i < w && img.pixels[i] != img.key) {
+                    want = alpha < 0 ? img.pixels[i] : 0;
+                    if (alpha >= 0)
+                        for (int sh : {16, 8, 0})
+                            want |= platform::BlendChannel((img.pixels[i] >> sh) & 0xff, (0xabcdefu >> sh) & 0xff, 128)
+                                    << sh;
+                }
+                ASSERT_EQ(dst[x], want) << "w " << w << " x " << x;
+            }
+        }
+    }
+    platform::UseBaselineKernels(false);
 }
 
 TEST_F(CompositorTest, NothingIsDrawnBeyondTheImage) {

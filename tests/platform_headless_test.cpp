@@ -2,6 +2,7 @@
 // handles and the file sound, through the platform operations.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,23 @@ TEST_F(HeadlessTest, FileSoundReplacesThePreviousOne) {
     EXPECT_EQ(StartFileSound(Path("nothing.wav").c_str(), 1), -1);
     EXPECT_FALSE(headless::IsSoundPlaying(0));
     EXPECT_EQ(headless::FileSoundPath(), Path("nothing.wav"));
+}
+
+TEST_F(HeadlessTest, ARewrittenSoundFileIsReadAgain) {
+    testfiles::WriteFile(Path("s.wav"), testfiles::MakeWav(std::vector<std::int16_t>(2205, 1000)));  // 0.1 s
+    StartFileSound(Path("s.wav").c_str(), 1);
+    WaitMilliseconds(150);
+    EXPECT_FALSE(headless::IsSoundPlaying(0));
+    testfiles::WriteFile(Path("s.wav"), testfiles::MakeWav(std::vector<std::int16_t>(22050, 1000)));  // 1 s
+    StartFileSound(Path("s.wav").c_str(), 1);
+    WaitMilliseconds(500);
+    EXPECT_TRUE(headless::IsSoundPlaying(0));
+    const int h = LoadSoundFromFile(Path("s.wav").c_str());
+    StartSoundHandle(h, 1, 1);
+    WaitMilliseconds(900);
+    EXPECT_TRUE(headless::IsSoundPlaying(h));
+    std::remove(Path("s.wav").c_str());
+    EXPECT_EQ(StartFileSound(Path("s.wav").c_str(), 1), -1);  // gone: not played from memory
 }
 
 TEST_F(HeadlessTest, RandomFollowsTheSeed) {
