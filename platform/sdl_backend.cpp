@@ -181,6 +181,7 @@ public:
 
     void SetWindowMode(bool windowed) override {
         if (!window_) return;
+        SDL_ShowCursor(windowed ? SDL_ENABLE : SDL_DISABLE);
         if (X11LacksWindowManager(window_)) {
             // Nobody would answer a full screen request: cover the display.
             SDL_Rect r{0, 0, kScreenWidth, kScreenHeight};
