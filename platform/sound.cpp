@@ -141,36 +141,36 @@ std::shared_ptr<const SoundData> DecodeWav(const void* data, std::size_t size) {
     if (!data || size == 0 || size > 0x7fffffff) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return nullptr;
-    SDL_AudioSpec spec;
-    std::memset(&spec, 0, sizeof spec);
+    SDL_AudioSpec wavSpec;
+    std::memset(&wavSpec, 0, sizeof wavSpec);
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
+    if (!SDL_LoadWAV_RW(rw, 1, &wavSpec, &buf, &len)) {
         SDL_ClearError();
         return nullptr;
     }
     auto out = std::make_shared<SoundData>();
-    const int frameBytes = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    const int frameBytes = (SDL_AUDIO_BITSIZE(wavSpec.format) / 8) * wavSpec.channels;
     // Rates and channel counts past what any sound file holds make SDL's
     // converter compute absurd buffer sizes: refuse them.
-    bool ok = frameBytes > 0 && spec.freq >= 1000 && spec.freq <= 384000 && spec.channels >= 1 &&
-              spec.channels <= 8;
+    bool ok = frameBytes > 0 && wavSpec.freq >= 1000 && wavSpec.freq <= 384000 && wavSpec.channels >= 1 &&
+              wavSpec.channels <= 8;
     if (ok) {
         len -= len % static_cast<Uint32>(frameBytes);
         const std::uint64_t inFrames = len / static_cast<Uint32>(frameBytes);
-        const std::uint64_t wanted = (inFrames * kMixRate + static_cast<std::uint64_t>(spec.freq) / 2) /
-                                     static_cast<std::uint64_t>(spec.freq);
+        const std::uint64_t wanted = (inFrames * kMixRate + static_cast<std::uint64_t>(wavSpec.freq) / 2) /
+                                     static_cast<std::uint64_t>(wavSpec.freq);
         SDL_AudioStream* stream =
-            SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kMixChannels, kMixRate);
+            SDL_NewAudioStream(wavSpec.format, wavSpec.channels, wavSpec.freq, AUDIO_S16SYS, kMixChannels, kMixRate);
         ok = stream != nullptr && wanted <= (std::uint64_t{1} << 31);
         if (stream) {
             if (ok && len > 0) ok = SDL_AudioStreamPut(stream, buf, static_cast<int>(len)) == 0;
             // SDL's resampler keeps back a tail even through a flush: feed
             // silence after the sound and cut the output to its exact length.
             if (ok) {
-                const int padFrames = 4096 + spec.freq / 10;
+                const int padFrames = 4096 + wavSpec.freq / 10;
                 std::vector<Uint8> pad(static_cast<std::size_t>(padFrames) * static_cast<std::size_t>(frameBytes),
-                                       spec.format == AUDIO_U8 ? 0x80 : 0);
+                                       wavSpec.format == AUDIO_U8 ? 0x80 : 0);
                 ok = SDL_AudioStreamPut(stream, pad.data(), static_cast<int>(pad.size())) == 0;
             }
             if (ok) ok = SDL_AudioStreamFlush(stream) == 0;

@@ -204,14 +204,14 @@ TEST_F(DataScenesTest, StagesLoadAndDrawInsideTheirImages) {
 // masked files are restored after each load.
 TEST_F(DataScenesTest, FilesStayMaskedAfterLoads) {
     Scenario("title twice", 0, {}, [this] { Enter(0); });
-    for (const mkdata::ImageSpec& spec : mkdata::Images()) {
-        std::FILE* f = std::fopen(("GDF/" + spec.name).c_str(), "rb");
-        ASSERT_NE(f, nullptr) << spec.name;
+    for (const mkdata::ImageSpec& item : mkdata::Images()) {
+        std::FILE* f = std::fopen(("GDF/" + item.name).c_str(), "rb");
+        ASSERT_NE(f, nullptr) << item.name;
         char head[2] = {0, 0};
         EXPECT_EQ(std::fread(head, 1, 2, f), 2u);
         std::fclose(f);
-        EXPECT_EQ(head[0], ' ') << spec.name;
-        EXPECT_EQ(head[1], ' ') << spec.name;
+        EXPECT_EQ(head[0], ' ') << item.name;
+        EXPECT_EQ(head[1], ' ') << item.name;
     }
 }
 

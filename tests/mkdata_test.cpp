@@ -101,7 +101,7 @@ Picture Decode(const std::vector<std::uint8_t>& b) {
     return p;
 }
 
-const mkdata::ImageSpec& Spec(const std::string& name) {
+const mkdata::ImageSpec& ImageNamed(const std::string& name) {
     for (const mkdata::ImageSpec& s : mkdata::Images()) {
         if (s.name == name) return s;
     }
@@ -195,30 +195,30 @@ TEST(MkdataGenerate, ReportsAFolderItCannotWrite) {
 }
 
 TEST(MkdataImages, AreMaskedTwentyFourBitBmpsOfTheirSize) {
-    for (const mkdata::ImageSpec& spec : mkdata::Images()) {
-        SCOPED_TRACE(spec.name);
-        const std::vector<std::uint8_t>& b = FileNamed("GDF/" + spec.name).bytes;
+    for (const mkdata::ImageSpec& item : mkdata::Images()) {
+        SCOPED_TRACE(item.name);
+        const std::vector<std::uint8_t>& b = FileNamed("GDF/" + item.name).bytes;
         ASSERT_GT(b.size(), 54u);
         EXPECT_EQ(b[0], ' ');
         EXPECT_EQ(b[1], ' ');
         EXPECT_EQ(Le(b, 2, 4), b.size());
         EXPECT_EQ(Le(b, 10, 4), 54u);
         EXPECT_EQ(Le(b, 14, 4), 40u);
-        EXPECT_EQ(static_cast<int>(Le(b, 18, 4)), spec.width);
-        EXPECT_EQ(static_cast<int>(Le(b, 22, 4)), spec.height);
+        EXPECT_EQ(static_cast<int>(Le(b, 18, 4)), item.width);
+        EXPECT_EQ(static_cast<int>(Le(b, 22, 4)), item.height);
         EXPECT_EQ(Le(b, 26, 2), 1u);
         EXPECT_EQ(Le(b, 28, 2), 24u);
         EXPECT_EQ(Le(b, 30, 4), 0u);
-        const std::size_t rowBytes = (static_cast<std::size_t>(spec.width) * 3 + 3) & ~static_cast<std::size_t>(3);
-        EXPECT_EQ(b.size(), 54 + rowBytes * static_cast<std::size_t>(spec.height));
+        const std::size_t rowBytes = (static_cast<std::size_t>(item.width) * 3 + 3) & ~static_cast<std::size_t>(3);
+        EXPECT_EQ(b.size(), 54 + rowBytes * static_cast<std::size_t>(item.height));
         // With its signature put back, SDL reads it as the game's platform does.
         std::vector<std::uint8_t> patched = b;
         patched[0] = 'B';
         patched[1] = 'M';
         SDL_Surface* s = SDL_LoadBMP_RW(SDL_RWFromConstMem(patched.data(), static_cast<int>(patched.size())), 1);
         ASSERT_NE(s, nullptr) << SDL_GetError();
-        EXPECT_EQ(s->w, spec.width);
-        EXPECT_EQ(s->h, spec.height);
+        EXPECT_EQ(s->w, item.width);
+        EXPECT_EQ(s->h, item.height);
         EXPECT_EQ(s->format->BitsPerPixel, 24);
         SDL_FreeSurface(s);
     }
@@ -238,15 +238,15 @@ TEST(MkdataImages, LayersAreOpaqueAndSpritesSeeThroughAroundTheirShapes) {
                                               "o-2", "sys20", "sys21", "sys06", "sys07", "tr0-1", "tr0-4",
                                               "tr01", "tr02", "tr03", "tr04", "tr05", "01", "01-02", "07-00",
                                               "05-01", "08-01", "01-00"};
-    for (const mkdata::ImageSpec& spec : mkdata::Images()) {
-        SCOPED_TRACE(spec.name);
-        EXPECT_EQ(spec.layer, layers.count(spec.name) == 1);
-        const Picture p = Decode(FileNamed("GDF/" + spec.name).bytes);
+    for (const mkdata::ImageSpec& item : mkdata::Images()) {
+        SCOPED_TRACE(item.name);
+        EXPECT_EQ(item.layer, layers.count(item.name) == 1);
+        const Picture p = Decode(FileNamed("GDF/" + item.name).bytes);
         const std::size_t magenta = static_cast<std::size_t>(std::count(p.rgb.begin(), p.rgb.end(), 0xFF00FFu));
-        if (spec.layer) {
+        if (item.layer) {
             EXPECT_EQ(magenta, 0u) << "a layer is drawn without the transparent colour";
         }
-        if (seeThrough.count(spec.name)) {
+        if (seeThrough.count(item.name)) {
             EXPECT_GT(magenta, 0u);
             EXPECT_LT(magenta, p.rgb.size()) << "nothing drawn";
         }
@@ -387,11 +387,11 @@ TEST(MkdataImages, HoldEveryRectangleTheGameReads) {
     for (const std::string& n : ExpectedImages()) EXPECT_TRUE(covered.count(n)) << n << " has no rectangle listed";
 
     // And the generator's own table of reads, per image, against its sizes.
-    for (const mkdata::ImageSpec& spec : mkdata::Images()) {
-        EXPECT_FALSE(spec.reads.empty()) << spec.name;
-        for (const mkdata::Rect& r : spec.reads) {
-            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= spec.width && r.y + r.h <= spec.height)
-                << spec.name << ": " << r.why;
+    for (const mkdata::ImageSpec& item : mkdata::Images()) {
+        EXPECT_FALSE(item.reads.empty()) << item.name;
+        for (const mkdata::Rect& r : item.reads) {
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= item.width && r.y + r.h <= item.height)
+                << item.name << ": " << r.why;
         }
     }
 }
@@ -412,13 +412,13 @@ TEST(MkdataImages, TextSheetsHoldEveryPageOfTheirStage) {
     for (int k = 0; k < 5; ++k) {
         const Stage& s = stages[k];
         const std::string name = "tr0" + std::to_string(k + 1);
-        const mkdata::ImageSpec& spec = Spec(name);
-        EXPECT_EQ(spec.width, 640) << name;
-        EXPECT_EQ(spec.height, s.tops.back() + s.lastHeight) << name;
-        ASSERT_EQ(spec.reads.size(), s.tops.size()) << name;
+        const mkdata::ImageSpec& item = ImageNamed(name);
+        EXPECT_EQ(item.width, 640) << name;
+        EXPECT_EQ(item.height, s.tops.back() + s.lastHeight) << name;
+        ASSERT_EQ(item.reads.size(), s.tops.size()) << name;
         for (std::size_t i = 0; i < s.tops.size(); ++i) {
-            EXPECT_EQ(spec.reads[i].y, s.tops[i]) << name << " page " << i;
-            EXPECT_EQ(spec.reads[i].h, i + 1 == s.tops.size() ? s.lastHeight : 18) << name << " page " << i;
+            EXPECT_EQ(item.reads[i].y, s.tops[i]) << name << " page " << i;
+            EXPECT_EQ(item.reads[i].h, i + 1 == s.tops.size() ? s.lastHeight : 18) << name << " page " << i;
         }
     }
     // The retry pages of stages 3 and 4 (RetryStage: srcY 162 and 72).
@@ -430,9 +430,9 @@ TEST(MkdataImages, TextSheetsHoldEveryPageOfTheirStage) {
 
 TEST(MkdataSounds, AreShortSixteenBitPcmWavs) {
     const std::set<std::string> tunes = {"b01.wav", "b02.wav", "b03.wav", "m07.wav"};
-    for (const mkdata::SoundSpec& spec : mkdata::Sounds()) {
-        SCOPED_TRACE(spec.name);
-        const std::vector<std::uint8_t>& b = FileNamed("SE/" + spec.name).bytes;
+    for (const mkdata::SoundSpec& item : mkdata::Sounds()) {
+        SCOPED_TRACE(item.name);
+        const std::vector<std::uint8_t>& b = FileNamed("SE/" + item.name).bytes;
         ASSERT_GE(b.size(), 44u);
         EXPECT_EQ(std::memcmp(b.data(), "RIFF", 4), 0);
         EXPECT_EQ(Le(b, 4, 4), b.size() - 8);
@@ -448,8 +448,8 @@ TEST(MkdataSounds, AreShortSixteenBitPcmWavs) {
         const std::uint32_t bytes = Le(b, 40, 4);
         EXPECT_EQ(bytes, b.size() - 44);
         const double seconds = bytes / 2 / 22050.0;
-        EXPECT_EQ(spec.loop, tunes.count(spec.name) == 1);
-        if (spec.loop) {
+        EXPECT_EQ(item.loop, tunes.count(item.name) == 1);
+        if (item.loop) {
             EXPECT_GE(seconds, 3.0);
             EXPECT_LE(seconds, 8.0);
         } else {
@@ -464,7 +464,7 @@ TEST(MkdataSounds, AreShortSixteenBitPcmWavs) {
         }
         EXPECT_GT(peak, 3000);
         EXPECT_LT(peak, 32767);
-        if (spec.loop) {
+        if (item.loop) {
             // A loop ends where it starts: no jump at the seam.
             const int first = static_cast<std::int16_t>(Le(b, 44, 2));
             const int last = static_cast<std::int16_t>(Le(b, b.size() - 2, 2));
@@ -500,18 +500,18 @@ TEST(MkdataDocs, ListEveryFileWithItsSize) {
         }
         return "";
     };
-    for (const mkdata::ImageSpec& spec : mkdata::Images()) {
-        const std::string row = rowOf(spec.name);
-        EXPECT_FALSE(row.empty()) << spec.name << " has no row in docs/data.md";
-        EXPECT_NE(row.find(std::to_string(spec.width) + " x " + std::to_string(spec.height)), std::string::npos)
-            << spec.name << ": the row does not give " << spec.width << " x " << spec.height;
+    for (const mkdata::ImageSpec& item : mkdata::Images()) {
+        const std::string row = rowOf(item.name);
+        EXPECT_FALSE(row.empty()) << item.name << " has no row in docs/data.md";
+        EXPECT_NE(row.find(std::to_string(item.width) + " x " + std::to_string(item.height)), std::string::npos)
+            << item.name << ": the row does not give " << item.width << " x " << item.height;
     }
-    for (const mkdata::SoundSpec& spec : mkdata::Sounds()) {
-        const std::vector<std::uint8_t>& b = FileNamed("SE/" + spec.name).bytes;
+    for (const mkdata::SoundSpec& item : mkdata::Sounds()) {
+        const std::vector<std::uint8_t>& b = FileNamed("SE/" + item.name).bytes;
         const int ms = static_cast<int>(Le(b, 40, 4) / 2 * 1000 / 22050);
-        const std::string row = rowOf(spec.name);
-        EXPECT_FALSE(row.empty()) << spec.name << " has no row in docs/data.md";
-        EXPECT_NE(row.find(std::to_string(ms) + " ms"), std::string::npos) << spec.name << ": the row does not give " << ms << " ms";
+        const std::string row = rowOf(item.name);
+        EXPECT_FALSE(row.empty()) << item.name << " has no row in docs/data.md";
+        EXPECT_NE(row.find(std::to_string(ms) + " ms"), std::string::npos) << item.name << ": the row does not give " << ms << " ms";
     }
 }
 

@@ -1,4 +1,4 @@
-// The compositor at pixel level: DrawGraphPart as Part 1.103 says (keyed and
+// The compositor at pixel level: DrawGraphPart as the game relies on it (keyed and
 // unkeyed, blending exactness, clipping at the image and the screen, dead
 // handles), and the colour key taken at load time.
 #include <gtest/gtest.h>

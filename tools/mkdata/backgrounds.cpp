@@ -105,8 +105,8 @@ void UnlockPicture(Canvas& c) {
 
 }  // namespace
 
-void DrawBackground(Canvas& c, const ImageSpec& spec) {
-    const std::string& n = spec.name;
+void DrawBackground(Canvas& c, const ImageSpec& item) {
+    const std::string& n = item.name;
     if (n == "bg01") return TitleBackground(c);
     if (n == "bg99") return MenuBackground(c);
     if (n == "bgw") return WhiteScreen(c);
@@ -123,11 +123,11 @@ void DrawBackground(Canvas& c, const ImageSpec& spec) {
 // and 2, tile 3 of rooms 1 and 3, between columns 262 and 378 (the player
 // takes one standing with its left edge 191 to 299 px into the tile; an enemy
 // 250 to 390 px in).
-void DrawMapTile(Canvas& c, const ImageSpec& spec) {
-    const int room = spec.name[4] - 'a';
-    const int tile = spec.name[5] - '0';  // 1 to 5
-    if (spec.name.size() != 6 || room < 0 || room > 3 || tile < 1 || tile > 5) {
-        throw std::runtime_error("not a map tile: " + spec.name);
+void DrawMapTile(Canvas& c, const ImageSpec& item) {
+    const int room = item.name[4] - 'a';
+    const int tile = item.name[5] - '0';  // 1 to 5
+    if (item.name.size() != 6 || room < 0 || room > 3 || tile < 1 || tile > 5) {
+        throw std::runtime_error("not a map tile: " + item.name);
     }
     const Rgb walls[4] = {0x5D7A94, 0x6E8F5E, 0x94765D, 0x7D6494};
     const int floorNo = room < 2 ? 1 : 2;

@@ -499,9 +499,9 @@ void DrawCellLabel(Canvas& c, int x, int y, const std::string& label, bool faint
 
 }  // namespace
 
-void DrawCharacterSheet(Canvas& c, const ImageSpec& spec) {
-    const bool player = spec.name == "c-01";
-    const Style style = player ? PlayerStyle() : spec.name == "c-11" ? Enemy1Style() : Enemy2Style();
+void DrawCharacterSheet(Canvas& c, const ImageSpec& item) {
+    const bool player = item.name == "c-01";
+    const Style style = player ? PlayerStyle() : item.name == "c-11" ? Enemy1Style() : Enemy2Style();
     for (int row = 0; row < kRows; ++row) {
         for (int col = 0; col < kColumns; ++col) {
             const int base = row / 2;        // 0 walk, 1 run, 2 sneak / poses, 3 strike
@@ -516,7 +516,7 @@ void DrawCharacterSheet(Canvas& c, const ImageSpec& spec) {
                 // The pose row: the left half faces right, the right half is
                 // its mirror (column c shows column 15 - c facing left).
                 const int k = col < 8 ? col : 15 - col;
-                cell = spec.name == "c-11" ? Enemy1PoseCell(k) : Enemy2PoseCell(k);
+                cell = item.name == "c-11" ? Enemy1PoseCell(k) : Enemy2PoseCell(k);
                 faceLeft = col >= 8;
             } else {
                 cell = Unused();

@@ -17,21 +17,21 @@ void PutTag(std::vector<std::uint8_t>& out, const char* tag) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
-std::vector<std::uint8_t> BuildImage(const ImageSpec& spec) {
-    for (const Rect& r : spec.reads) {
-        if (r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.x + r.w > spec.width || r.y + r.h > spec.height) {
-            throw std::runtime_error(spec.name + ": the rectangle (" + std::to_string(r.x) + ", " +
+std::vector<std::uint8_t> BuildImage(const ImageSpec& item) {
+    for (const Rect& r : item.reads) {
+        if (r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.x + r.w > item.width || r.y + r.h > item.height) {
+            throw std::runtime_error(item.name + ": the rectangle (" + std::to_string(r.x) + ", " +
                                      std::to_string(r.y) + ", " + std::to_string(r.w) + ", " +
                                      std::to_string(r.h) + ") of " + r.why + " lies outside " +
-                                     std::to_string(spec.width) + "x" + std::to_string(spec.height));
+                                     std::to_string(item.width) + "x" + std::to_string(item.height));
         }
     }
     // Layers are opaque pictures; everything else starts see-through.
-    Canvas canvas(spec.width, spec.height, spec.layer ? 0x000000 : kSeeThrough);
-    spec.draw(canvas, spec);
-    if (spec.layer) {
+    Canvas canvas(item.width, item.height, item.layer ? 0x000000 : kSeeThrough);
+    item.draw(canvas, item);
+    if (item.layer) {
         for (Rgb p : canvas.pixels()) {
-            if (p == kSeeThrough) throw std::runtime_error(spec.name + ": a layer holds a magenta pixel");
+            if (p == kSeeThrough) throw std::runtime_error(item.name + ": a layer holds a magenta pixel");
         }
     }
     return EncodeMaskedBmp(canvas);
@@ -62,8 +62,8 @@ std::vector<std::uint8_t> EncodeWav(const std::vector<std::int16_t>& samples) {
 
 std::vector<File> BuildAll() {
     std::vector<File> files;
-    for (const ImageSpec& spec : Images()) files.push_back({"GDF/" + spec.name, BuildImage(spec)});
-    for (const SoundSpec& spec : Sounds()) files.push_back({"SE/" + spec.name, EncodeWav(spec.synth())});
+    for (const ImageSpec& item : Images()) files.push_back({"GDF/" + item.name, BuildImage(item)});
+    for (const SoundSpec& item : Sounds()) files.push_back({"SE/" + item.name, EncodeWav(item.synth())});
     return files;
 }
 

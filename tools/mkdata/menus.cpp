@@ -215,8 +215,8 @@ void CornerCaption(Canvas& c) {
 
 }  // namespace
 
-void DrawMenuPicture(Canvas& c, const ImageSpec& spec) {
-    const std::string& n = spec.name;
+void DrawMenuPicture(Canvas& c, const ImageSpec& item) {
+    const std::string& n = item.name;
     if (n == "01") return Logo(c);
     if (n == "01-00") return Prompt(c);
     if (n == "01-01") return TitleMenu(c);

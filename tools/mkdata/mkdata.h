@@ -30,7 +30,7 @@ struct ImageSpec {
     std::string shows;   // what the picture shows
     std::string usedBy;  // the screens and slots that use it
     std::vector<Rect> reads;  // every rectangle the game reads from it
-    void (*draw)(Canvas& canvas, const ImageSpec& spec);
+    void (*draw)(Canvas& canvas, const ImageSpec& item);
 };
 
 struct SoundSpec {

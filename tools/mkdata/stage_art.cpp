@@ -279,8 +279,8 @@ void ContinueChoice(Canvas& c) {
 
 }  // namespace
 
-void DrawStagePicture(Canvas& c, const ImageSpec& spec) {
-    const std::string& n = spec.name;
+void DrawStagePicture(Canvas& c, const ImageSpec& item) {
+    const std::string& n = item.name;
     if (n == "o-1") return Locker(c);
     if (n == "o-2") return Box(c);
     if (n == "sys00") return MeterFrames(c);
