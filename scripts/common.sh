@@ -7,7 +7,7 @@ QV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 QV_BUILD_PACKAGES="build-essential cmake pkg-config libsdl2-dev"
 # Further packages for the tests: the test frameworks, and a virtual X display
 # with the tools that drive and photograph the real window.
-QV_TEST_PACKAGES="googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick"
+QV_TEST_PACKAGES="googletest libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool x11-utils imagemagick"
 
 # qv_require_packages PKG...: installs what is missing when root, otherwise
 # prints the exact command to run and stops.

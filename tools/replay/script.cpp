@@ -14,7 +14,7 @@ struct InputName {
     int padBit;    // joypad 1 bit, or 0
 };
 
-// The scan codes and pad bits of the game's inputs (Part 2.101).
+// The scan codes and pad bits of the game's inputs.
 constexpr InputName kInputs[] = {
     {"up", 200, 0},      {"down", 208, 0},     {"left", 203, 0},      {"right", 205, 0},
     {"a", 30, 0},        {"s", 31, 0},         {"r", 19, 0},          {"esc", 1, 0},
