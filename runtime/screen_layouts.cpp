@@ -1,4 +1,4 @@
-// Part 1.107: the scene layouts of the screens (scenes 0, 50, 70, 80, 81, 82
+// The scene layouts of the screens (scenes 0, 50, 70, 80, 81, 82
 // and 90). Each runs inside LoadScene after the release and the clearing; each
 // image follows the image rule (LoadSlotImage stores the handle, tests it, and
 // on failure sets g_quit, whereupon the layout returns at once). A field the

@@ -2,7 +2,7 @@
 // function that dispatches on g_state to the screen that owns the branch.
 // OnCancel and OnEscape belong to the screen state machine (state_machine.cpp).
 //
-// Contract of the four direction handlers (Part 2.101): each returns at once,
+// Contract of the four direction handlers: each returns at once,
 // doing nothing, while g_direction is not 0, so a direction acts only on the
 // first frame of a press that follows a frame with no direction.
 #include "runtime/globals.h"

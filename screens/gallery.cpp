@@ -1,4 +1,4 @@
-// The gallery (state 70, Part 2.106): three tabbed pages of locked thumbnails.
+// The gallery (state 70): three tabbed pages of locked thumbnails.
 // Slots of scene 70: the tabs g_actors[0..2] (the page on show opaque, fade 1,
 // the others faded, fade 100; srcX 99 highlights the page's tab while the
 // cursor is on the tab row), the thumbnails g_hud[0..19] (120 x 90), and the

@@ -1,4 +1,4 @@
-// Part 2.101: input polling. The only place where the game looks at the
+// Input polling. The only place where the game looks at the
 // keyboard or the joypad; it keeps the direction and button latches and calls
 // the button handlers right inside the poll.
 #include "platform/platform.h"

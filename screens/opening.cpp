@@ -1,4 +1,4 @@
-// The opening sequence (state 90, Part 2.107): one step per frame on fixed
+// The opening sequence (state 90): one step per frame on fixed
 // cues, the player's walk-in and the box, and the skip. The characters are
 // animated by the stage-play routines of the two enemies, their alert icons and
 // the shadows, called after the step's work in every frame.
@@ -152,10 +152,10 @@ bool RunStep() {
 void UpdateOpening() {
     if (!RunStep()) return;
     UpdateOpeningWalk();
-    UpdateEnemy1();       // stage play (Part 3.110)
-    UpdateEnemy2();       // stage play (Part 3.112)
-    UpdateAlertIcons();   // stage play (Part 3.109)
-    UpdateShadows();      // stage play (Part 3.106)
+    UpdateEnemy1();       // stage play
+    UpdateEnemy2();       // stage play
+    UpdateAlertIcons();   // stage play
+    UpdateShadows();      // stage play
 }
 
 void UpdateOpeningWalk() {

@@ -1,4 +1,4 @@
-// The options screen (state 80, Part 2.104). Slots of scene 80: g_hud[0] the
+// The options screen (state 80). Slots of scene 80: g_hud[0] the
 // captions of the rows, g_hud[1] the cursor, on row r at panel y - 4 + 33 r;
 // the indicators g_hud[2] (full screen), g_hud[3] (joypad), g_hud[4] (music),
 // g_hud[5] (bonus marker), g_hud[6] (bonus enemy marker); the speed digits

@@ -4,42 +4,42 @@
 // own branches.
 #pragma once
 
-// Sounds played by name (Parts 2.102 to 2.107).
+// Sounds played by name.
 inline constexpr const char kSoundCursor[] = ".\\SE\\01.wav";   // cursor moved
 inline constexpr const char kSoundConfirm[] = ".\\SE\\02.wav";  // confirmed
 inline constexpr const char kSoundStep[] = ".\\SE\\05.wav";     // speed changed
 inline constexpr const char kSoundRefuse[] = ".\\SE\\06.wav";   // refused
 
-// Title, state 1 (title.cpp; Parts 2.102, 2.103).
+// Title, state 1 (title.cpp).
 void TitleOnUp();
 void TitleOnDown();
 void TitleOnConfirm();
 
-// Stage select, state 50 (stage_select.cpp; Part 2.103).
+// Stage select, state 50 (stage_select.cpp).
 void StageSelectOnUp();
 void StageSelectOnDown();
 void StageSelectOnConfirm();
 
-// Stage, state 51 (stage_buttons.cpp; Part 2.108, built by a later issue).
+// Stage, state 51 (stage_buttons.cpp; not built yet).
 void StageOnUp();
 void StageOnDown();
 void StageOnConfirm();
 
-// Gallery, state 70 (gallery.cpp; Part 2.106).
+// Gallery, state 70 (gallery.cpp).
 void GalleryOnUp();
 void GalleryOnDown();
 void GalleryOnLeft();
 void GalleryOnRight();
 void GalleryOnConfirm();
 
-// Options, state 80 (options.cpp; Part 2.104).
+// Options, state 80 (options.cpp).
 void OptionsOnUp();
 void OptionsOnDown();
 void OptionsOnConfirm();
 
-// Speed setting, states 81 and 82 (speed_setting.cpp; Part 2.105).
+// Speed setting, states 81 and 82 (speed_setting.cpp).
 void SpeedOnLeft();
 void SpeedOnRight();
 
-// Opening, state 90 (opening.cpp; Part 2.107).
+// Opening, state 90 (opening.cpp).
 void OpeningOnConfirm();

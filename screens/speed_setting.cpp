@@ -1,4 +1,4 @@
-// The speed-setting screens (states 81 and 82, Part 2.105). Slots of scenes 81
+// The speed-setting screens (states 81 and 82). Slots of scenes 81
 // and 82: g_actors[0] the demonstration figure (cells 180 x 165, two columns of
 // five), g_hud[2] the slider knob, g_hud[3] and g_hud[4] the tens and units
 // digits of 60 - g_frameDelay riding on it; g_seHandle[0] the figure's sound.

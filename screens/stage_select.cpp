@@ -1,4 +1,4 @@
-// The stage select (state 50, Part 2.103). Slots of scene 50: g_hud[1] the
+// The stage select (state 50). Slots of scene 50: g_hud[1] the
 // list of the five stages (rows 34 pixels apart), g_hud[2] the cursor, on row i
 // at list y - 4 + 34 i; g_step 9 while the unlock notice (g_hud[24] and
 // g_msgSprites[0]) shows.

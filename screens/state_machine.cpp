@@ -1,4 +1,4 @@
-// Part 2.102: the screen state machine: the per-frame dispatcher, the boot
+// The screen state machine: the per-frame dispatcher, the boot
 // update, and the two handlers not tied to one screen's menu (OnCancel and
 // OnEscape). Every change of screen is LoadScene(N), then g_state, then the
 // confirm sound where the trigger has one (the load stops every sound).
@@ -13,7 +13,7 @@ void UpdateState() {
     switch (g_state) {
         case 0: UpdateBoot(); break;
         case 1: UpdateTitle(); break;
-        case 51: UpdateStagePlay(); break;  // stage play (Part 3.101)
+        case 51: UpdateStagePlay(); break;  // stage play
         case 81:
         case 82: UpdateSpeedScreen(); break;
         case 90: UpdateOpening(); break;

@@ -1,5 +1,5 @@
-// The title (state 1): the prompt's blink (Part 2.102) and the main menu
-// (Part 2.103). Slots of scene 0: g_hud[0] the menu panel (six rows 25 pixels
+// The title (state 1): the prompt's blink and the main menu.
+// Slots of scene 0: g_hud[0] the menu panel (six rows 25 pixels
 // apart), g_hud[1] the menu cursor, g_hud[2] the prompt. The menu is open
 // exactly while the panel is shown; g_step is the row under the cursor.
 #include "platform/platform.h"

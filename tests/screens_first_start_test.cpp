@@ -1,4 +1,4 @@
-// Scenario: the first start without "save0" (Parts 2.102, 2.105, 2.107): boot
+// Scenario: the first start without "save0": boot
 // shows the speed setting, cancel there plays ".\SE\02.wav" and starts the
 // opening, whose key stroke waits on the white screen and which no button skips.
 #include <gtest/gtest.h>

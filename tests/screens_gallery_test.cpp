@@ -1,4 +1,4 @@
-// Scenarios in the gallery (Part 2.106): the three pages with their layouts,
+// Scenarios in the gallery: the three pages with their layouts,
 // the tabs, the cursor's moves and wraps in the grid and on the tab row, and
 // cancel back to the title.
 #include <gtest/gtest.h>

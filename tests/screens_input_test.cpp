@@ -1,4 +1,4 @@
-// Part 2.101: the input poll, called directly on the headless backend: the
+// The input poll, called directly on the headless backend: the
 // direction rule, the button latch written after the handler, the locks, the
 // joypad source, Escape, and the stage-3 step-17 exception.
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// Part 1.107: the layouts of scenes 0, 50, 70, 80, 81, 82 and 90, slot by
+// The layouts of scenes 0, 50, 70, 80, 81, 82 and 90, slot by
 // slot, with the offsets computed from the settings, the unlock notice, the
 // save file written at every complete load of the title, and the first-run flag.
 #include <gtest/gtest.h>

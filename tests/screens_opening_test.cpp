@@ -1,4 +1,4 @@
-// The opening (Part 2.107). Scenarios of a later start through the replay
+// The opening. Scenarios of a later start through the replay
 // engine: the timing up to enemy 1's cue, where the opening halts while the
 // stage-play routines do nothing, and the skip (from step 2, only when the
 // first-run flag is exactly 1, no sound). The steps after enemy 1's cue are

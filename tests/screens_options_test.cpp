@@ -1,4 +1,4 @@
-// Scenarios on the options screen (Part 2.104): the cursor's wrap with and
+// Scenarios on the options screen: the cursor's wrap with and
 // without the saved extra-option flag, full screen switching with its reload in
 // place, the joypad row with 0, 1 and 2 joypads, music, both bonus rows locked
 // and unlocked, and the speed row with the way back onto it.

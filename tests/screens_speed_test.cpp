@@ -1,4 +1,4 @@
-// Scenarios on the speed-setting screen (Part 2.105): the figure's 32-frame
+// Scenarios on the speed-setting screen: the figure's 32-frame
 // cycle with its sound on the 6th frame, left and right with their ends at 59
 // and 0 (no sound there), the knob and the digits, and the delay taking effect
 // from the next frame's sleep.

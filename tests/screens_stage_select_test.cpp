@@ -1,4 +1,4 @@
-// Scenarios on the stage select (Parts 2.102, 2.103, 1.107): from the title
+// Scenarios on the stage select: from the title
 // and back from a stage by Escape, the cursor's wrap, the choice with its
 // 200 ms wait and the input locks set before the load, the unlock notice, and
 // the empty stage screen that Escape leaves while stage play is not built.

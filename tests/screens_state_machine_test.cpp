@@ -1,4 +1,4 @@
-// Part 2.102: the screen state machine: the per-frame dispatch, boot, Escape on
+// The screen state machine: the per-frame dispatch, boot, Escape on
 // every screen (the title ends the program after the frame, every other screen
 // but a stage does nothing) and cancel where it has no effect.
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// Scenarios on the title (Parts 2.102, 2.103): the prompt's blink, the menu
+// Scenarios on the title: the prompt's blink, the menu
 // with its wrap and the refusal of its first three rows, the rows that open
 // other screens, and Escape ending the program after the frame.
 #include <gtest/gtest.h>
