@@ -20,16 +20,6 @@ using screensdata::ScriptBuilder;
 
 namespace {
 
-std::vector<std::string> CallsIn(const Scenario& run, int frame, const std::vector<std::string>& names) {
-    std::vector<std::string> out;
-    for (const auto& c : run.calls) {
-        if (c.frame != frame) continue;
-        for (const std::string& n : names)
-            if (c.name == n) out.push_back(gametest::Describe(c));
-    }
-    return out;
-}
-
 class OpeningTest : public ScreensTest {
 protected:
     void WriteFlag(int flag) {
@@ -48,9 +38,9 @@ TEST_F(OpeningTest, LaterStartTimingUpToEnemy1sCue) {
     EXPECT_EQ(run.At(1).g_state, 90);
     EXPECT_EQ(run.At(1).g_step, 0);
     EXPECT_EQ(run.At(1).g_hud[23].fade, 1);
-    EXPECT_TRUE(CallsIn(run, 1, {"StartFileSound", "StartSoundHandle", "WaitMilliseconds"}).empty());
+    EXPECT_TRUE(run.CallsIn(1, {"StartFileSound", "StartSoundHandle", "WaitMilliseconds"}).empty());
     // Frame 2: step 0.
-    EXPECT_EQ(CallsIn(run, 2, {"WaitMilliseconds", "WaitForKeyStroke"}),
+    EXPECT_EQ(run.CallsIn(2, {"WaitMilliseconds", "WaitForKeyStroke"}),
               (std::vector<std::string>{"WaitMilliseconds(600)", "WaitForKeyStroke()"}));
     EXPECT_EQ(run.At(2).g_step, 1);
     EXPECT_EQ(run.At(2).g_hud[24].fade, 256);
@@ -60,7 +50,7 @@ TEST_F(OpeningTest, LaterStartTimingUpToEnemy1sCue) {
         EXPECT_EQ(run.At(f).g_layers[0].fade, f == 53 ? 1 : 0) << f;
         EXPECT_EQ(run.At(f).g_lockConfirm, f == 53 ? 0 : 1) << f;
     }
-    EXPECT_EQ(CallsIn(run, 53, {"WaitMilliseconds"}), std::vector<std::string>{"WaitMilliseconds(600)"});
+    EXPECT_EQ(run.CallsIn(53, {"WaitMilliseconds"}), std::vector<std::string>{"WaitMilliseconds(600)"});
     const auto& s53 = run.At(53);
     EXPECT_EQ(s53.g_step, 2);
     EXPECT_EQ(s53.g_props[1].fade, 1);
@@ -105,8 +95,8 @@ TEST_P(OpeningSkipTest, ConfirmSkipsFromStep2OnlyWithTheFlagExactly1) {
         EXPECT_EQ(run.At(f).g_state, title ? 1 : 90) << f;
     }
     if (c.titleFrame != 0) {
-        EXPECT_EQ(CallsIn(run, c.titleFrame, {"FreeAllGraphHandles"}).size(), 1u);
-        EXPECT_TRUE(CallsIn(run, c.titleFrame, {"StartFileSound", "StartSoundHandle"}).empty());
+        EXPECT_EQ(run.CallsIn(c.titleFrame, {"FreeAllGraphHandles"}).size(), 1u);
+        EXPECT_TRUE(run.CallsIn(c.titleFrame, {"StartFileSound", "StartSoundHandle"}).empty());
         EXPECT_EQ(run.At(c.titleFrame).g_firstRunDone, 1);
         EXPECT_EQ(run.At(c.titleFrame).g_lockDirs, 0);
     } else {
@@ -136,7 +126,7 @@ TEST_F(OpeningTest, CancelDirectionsAndEscapeDoNothing) {
         EXPECT_EQ(run.At(f).g_state, 90) << f;
         EXPECT_EQ(run.At(f).g_direction, 0) << f;
         EXPECT_EQ(run.At(f).g_quit, 0) << f;
-        EXPECT_TRUE(CallsIn(run, f, {"StartFileSound", "FreeAllGraphHandles"}).empty()) << f;
+        EXPECT_TRUE(run.CallsIn(f, {"StartFileSound", "FreeAllGraphHandles"}).empty()) << f;
     }
 }
 

@@ -37,15 +37,6 @@ protected:
     static void ToRow(ScriptBuilder& script, int row, bool pad = false) {
         for (int i = 0; i < row; ++i) script.Tap(pad ? "pad.down" : "down");
     }
-    static std::vector<std::string> CallsIn(const Scenario& run, int frame, const std::vector<std::string>& names) {
-        std::vector<std::string> out;
-        for (const auto& c : run.calls) {
-            if (c.frame != frame) continue;
-            for (const std::string& n : names)
-                if (c.name == n) out.push_back(gametest::Describe(c));
-        }
-        return out;
-    }
     static std::string Sound(const char* file) { return std::string("StartFileSound(\".\\SE\\") + file + "\",1)"; }
     screensdata::SaveValues save = screensdata::LaterStartSave();
 };
@@ -77,7 +68,7 @@ TEST_P(OptionsWrapTest, TheLastRowDependsOnTheSavedExtraOptionFlag) {
     EXPECT_EQ(run.At(script.Next() - 1).g_hud[1].y, kRow0 + 33 * GetParam().row);
     EXPECT_EQ(run.At(enter).g_hud[6].fade, GetParam().extra);
     EXPECT_EQ(run.At(enter).g_hud[0].srcX, GetParam().extra == 1 ? 111 : 0);
-    for (int f : frames) EXPECT_EQ(CallsIn(run, f, {"StartFileSound"}), std::vector<std::string>{Sound("01.wav")});
+    for (int f : frames) EXPECT_EQ(run.CallsIn(f, {"StartFileSound"}), std::vector<std::string>{Sound("01.wav")});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,7 +91,7 @@ TEST_F(OptionsTest, LeftRightAndEscapeDoNothing) {
     for (int f : {left, right, esc}) {
         EXPECT_EQ(run.At(f).g_state, 80) << f;
         EXPECT_EQ(run.At(f).g_hud[1].y, kRow0) << f;
-        EXPECT_TRUE(CallsIn(run, f, {"StartFileSound", "FreeAllGraphHandles"}).empty()) << f;
+        EXPECT_TRUE(run.CallsIn(f, {"StartFileSound", "FreeAllGraphHandles"}).empty()) << f;
     }
     EXPECT_EQ(run.At(esc).g_quit, 0);
 }
@@ -113,14 +104,14 @@ TEST_F(OptionsTest, FullScreenSwitchesAndReloadsInPlace) {
     const Scenario run = RunScenario(script.Text(), off);
     const std::vector<std::string> names = {"StartFileSound", "ChangeWindowMode", "SelectDrawTarget",
                                             "FreeAllGraphHandles"};
-    EXPECT_EQ(CallsIn(run, on, names),
+    EXPECT_EQ(run.CallsIn(on, names),
               (std::vector<std::string>{Sound("02.wav"), "ChangeWindowMode(0)", "SelectDrawTarget(-2)",
                                         "FreeAllGraphHandles(0)"}));
     EXPECT_EQ(run.At(on).g_state, 80);
     EXPECT_EQ(run.At(on).g_fullScreen, 1);
     EXPECT_EQ(run.At(on).g_hud[2].srcY, 15);
     EXPECT_EQ(run.At(on).g_hud[1].y, kRow0);
-    EXPECT_EQ(CallsIn(run, off, names),
+    EXPECT_EQ(run.CallsIn(off, names),
               (std::vector<std::string>{Sound("02.wav"), "ChangeWindowMode(1)", "SelectDrawTarget(-2)",
                                         "FreeAllGraphHandles(0)"}));
     EXPECT_EQ(run.At(off).g_fullScreen, 0);
@@ -141,7 +132,7 @@ TEST_F(OptionsTest, MusicRowSwitchesTheOptionOnly) {
     EXPECT_EQ(run.At(on).g_musicOn, 1);
     EXPECT_EQ(run.At(on).g_hud[4].srcY, 60);
     for (int f : {off, on}) {
-        EXPECT_EQ(CallsIn(run, f, {"StartFileSound", "StartSoundHandle", "HaltSoundHandle"}),
+        EXPECT_EQ(run.CallsIn(f, {"StartFileSound", "StartSoundHandle", "HaltSoundHandle"}),
                   std::vector<std::string>{Sound("02.wav")});
     }
 }
@@ -169,7 +160,7 @@ TEST_P(JoypadRowTest, JoypadRowByThePadCount) {
     EXPECT_EQ(run.At(enter).g_hud[3].srcY, c.srcYAtLoad);
     EXPECT_EQ(run.At(first).g_padInUse, c.valueAfter);
     EXPECT_EQ(run.At(first).g_hud[3].srcY, c.srcYAfter);
-    EXPECT_EQ(CallsIn(run, first, {"StartFileSound"}), std::vector<std::string>{Sound(c.soundAfter)});
+    EXPECT_EQ(run.CallsIn(first, {"StartFileSound"}), std::vector<std::string>{Sound(c.soundAfter)});
     EXPECT_EQ(run.At(second).g_buttonLatch, 2);  // the second press was read from the new source
 }
 
@@ -193,7 +184,7 @@ TEST_F(OptionsTest, OneJoypadSwitchedOnSteersFromTheNextFrame) {
     EXPECT_EQ(run.At(toKeys).g_padInUse, 0);
     EXPECT_EQ(run.At(toPad).g_padInUse, 1);
     EXPECT_EQ(run.At(toPad).g_hud[3].srcY, 45);
-    EXPECT_EQ(CallsIn(run, toPad, {"StartFileSound"}), std::vector<std::string>{Sound("02.wav")});
+    EXPECT_EQ(run.CallsIn(toPad, {"StartFileSound"}), std::vector<std::string>{Sound("02.wav")});
     EXPECT_EQ(run.At(keyDown).g_hud[1].y, kRow0 + 66);
     EXPECT_EQ(run.At(padDown).g_hud[1].y, kRow0 + 99);
     EXPECT_EQ(run.At(esc).g_escLatch, 1);
@@ -229,7 +220,7 @@ TEST_P(BonusRowTest, BonusRows) {
         const auto& s = run.At(presses[i]);
         EXPECT_EQ(s.g_hud[slot].srcY, c.srcYAfter[i]) << i;
         EXPECT_EQ(c.row == 4 ? s.g_bonusMarker : s.g_bonusEnemyMarker, c.valueAfter[i]) << i;
-        EXPECT_EQ(CallsIn(run, presses[i], {"StartFileSound"}), std::vector<std::string>{Sound(c.sound)}) << i;
+        EXPECT_EQ(run.CallsIn(presses[i], {"StartFileSound"}), std::vector<std::string>{Sound(c.sound)}) << i;
     }
 }
 
@@ -253,7 +244,7 @@ TEST_F(OptionsTest, SpeedRowAndTheWayBackOntoIt) {
     const Scenario run = RunScenario(script.Text(), cancel);
     EXPECT_EQ(run.At(speed).g_state, 82);
     EXPECT_EQ(run.At(speed).g_hud[0].height, 18);
-    EXPECT_EQ(CallsIn(run, speed, {"FreeAllGraphHandles", "StartFileSound"}),
+    EXPECT_EQ(run.CallsIn(speed, {"FreeAllGraphHandles", "StartFileSound"}),
               (std::vector<std::string>{"FreeAllGraphHandles(0)", Sound("02.wav")}));
     EXPECT_EQ(run.At(left).g_frameDelay, 1);
     const auto& back = run.At(cancel);
@@ -261,7 +252,7 @@ TEST_F(OptionsTest, SpeedRowAndTheWayBackOntoIt) {
     EXPECT_EQ(back.g_hud[1].y, kRow0 + 33);  // on the speed row
     EXPECT_EQ(back.g_hud[7].srcX, 40);       // 59: "5"
     EXPECT_EQ(back.g_hud[8].srcX, 72);       // "9"
-    EXPECT_EQ(CallsIn(run, cancel, {"FreeAllGraphHandles", "StartFileSound"}),
+    EXPECT_EQ(run.CallsIn(cancel, {"FreeAllGraphHandles", "StartFileSound"}),
               (std::vector<std::string>{"FreeAllGraphHandles(0)", Sound("02.wav")}));
 }
 
@@ -273,7 +264,7 @@ TEST_F(OptionsTest, CancelReturnsToTheTitleWhichSavesTheSettings) {
     const int cancel = script.Tap("s");
     const Scenario run = RunScenario(script.Text(), cancel);
     EXPECT_EQ(run.At(cancel).g_state, 1);
-    EXPECT_TRUE(CallsIn(run, cancel, {"StartFileSound"}).empty());
+    EXPECT_TRUE(run.CallsIn(cancel, {"StartFileSound"}).empty());
     const std::vector<std::uint8_t> saved = testfiles::ReadFile("save0");
     ASSERT_GE(saved.size(), 6u);
     EXPECT_EQ(saved[5], 0);  // g_musicOn

@@ -24,15 +24,6 @@ protected:
         screensdata::SetValue(save, screensdata::kFrameDelay, delay);
         screensdata::WriteSave(save);
     }
-    static std::vector<std::string> CallsIn(const Scenario& run, int frame, const std::vector<std::string>& names) {
-        std::vector<std::string> out;
-        for (const auto& c : run.calls) {
-            if (c.frame != frame) continue;
-            for (const std::string& n : names)
-                if (c.name == n) out.push_back(gametest::Describe(c));
-        }
-        return out;
-    }
 };
 
 TEST_F(SpeedTest, TheFigureRunsA32FrameCycleWithItsSoundOnFrame6) {
@@ -90,12 +81,12 @@ TEST_P(SpeedStepTest, LeftSlowerRightFasterWithinTheEnds) {
     EXPECT_EQ(s.g_hud[4].srcX, 8 * ((60 - c.delayAfter) % 10));
     const std::vector<std::string> want =
         c.sound ? std::vector<std::string>{"StartFileSound(\".\\SE\\05.wav\",1)"} : std::vector<std::string>{};
-    EXPECT_EQ(CallsIn(run, press, {"StartFileSound"}), want);
+    EXPECT_EQ(run.CallsIn(press, {"StartFileSound"}), want);
     // The new delay is slept before the next frame.
     const std::vector<std::string> sleep =
         c.delayAfter > 0 ? std::vector<std::string>{"Sleep(" + std::to_string(c.delayAfter) + ")"}
                          : std::vector<std::string>{};
-    EXPECT_EQ(CallsIn(run, press + 1, {"Sleep"}), sleep);
+    EXPECT_EQ(run.CallsIn(press + 1, {"Sleep"}), sleep);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,7 +119,7 @@ TEST_F(SpeedTest, ConfirmUpDownAndEscapeDoNothing) {
     for (int f : frames) {
         EXPECT_EQ(run.At(f).g_state, 81) << f;
         EXPECT_EQ(run.At(f).g_frameDelay, 20) << f;
-        EXPECT_TRUE(CallsIn(run, f, {"StartFileSound", "FreeAllGraphHandles"}).empty()) << f;
+        EXPECT_TRUE(run.CallsIn(f, {"StartFileSound", "FreeAllGraphHandles"}).empty()) << f;
     }
     EXPECT_EQ(run.At(script.Next() - 1).g_quit, 0);
 }

@@ -31,15 +31,6 @@ protected:
         return script.Tap("a");
     }
     // The calls of one frame with these names, described, in order.
-    static std::vector<std::string> CallsIn(const Scenario& run, int frame, const std::vector<std::string>& names) {
-        std::vector<std::string> out;
-        for (const auto& c : run.calls) {
-            if (c.frame != frame) continue;
-            for (const std::string& n : names)
-                if (c.name == n) out.push_back(gametest::Describe(c));
-        }
-        return out;
-    }
     screensdata::SaveValues save = screensdata::LaterStartSave();
 };
 
@@ -51,7 +42,7 @@ TEST_F(StageSelectTest, FromTheTitleTheCursorIsOnStage0) {
     EXPECT_EQ(s.g_state, 50);
     EXPECT_EQ(s.g_step, 0);
     EXPECT_EQ(s.g_hud[2].y, 156);
-    EXPECT_EQ(CallsIn(run, enter, {"StartFileSound"}), std::vector<std::string>{"StartFileSound(\".\\SE\\02.wav\",1)"});
+    EXPECT_EQ(run.CallsIn(enter, {"StartFileSound"}), std::vector<std::string>{"StartFileSound(\".\\SE\\02.wav\",1)"});
 }
 
 struct MoveCase {
@@ -73,7 +64,7 @@ TEST_P(StageSelectMoveTest, CursorMovesAndWrapsWithTheCursorSound) {
         const bool moves = GetParam().moves[i] == "up" || GetParam().moves[i] == "down";
         const std::vector<std::string> want =
             moves ? std::vector<std::string>{"StartFileSound(\".\\SE\\01.wav\",1)"} : std::vector<std::string>{};
-        EXPECT_EQ(CallsIn(run, frames[i], {"StartFileSound"}), want) << frames[i];
+        EXPECT_EQ(run.CallsIn(frames[i], {"StartFileSound"}), want) << frames[i];
     }
 }
 
@@ -112,13 +103,13 @@ TEST_P(StageChoiceTest, ChooseAStageAndComeBackByEscape) {
     EXPECT_EQ(in.g_lockCancel, 1);
     EXPECT_EQ(in.g_holdButtons, 0);
     EXPECT_EQ(in.g_buttonLatch, 2);  // written after the handler, over the load's reset
-    EXPECT_EQ(CallsIn(run, choose, {"StartFileSound", "WaitMilliseconds", "FreeAllGraphHandles"}),
+    EXPECT_EQ(run.CallsIn(choose, {"StartFileSound", "WaitMilliseconds", "FreeAllGraphHandles"}),
               (std::vector<std::string>{"StartFileSound(\".\\SE\\02.wav\",1)", "WaitMilliseconds(200)",
                                         "FreeAllGraphHandles(0)"}));
     for (int f = choose + 1; f < esc; ++f) {
         EXPECT_EQ(run.At(f).g_state, 51) << f;
         EXPECT_EQ(run.At(f).g_direction, 0) << f;
-        EXPECT_TRUE(CallsIn(run, f, {"StartFileSound", "FreeAllGraphHandles"}).empty()) << f;
+        EXPECT_TRUE(run.CallsIn(f, {"StartFileSound", "FreeAllGraphHandles"}).empty()) << f;
     }
 
     const auto& back = run.At(esc);
@@ -128,7 +119,7 @@ TEST_P(StageChoiceTest, ChooseAStageAndComeBackByEscape) {
     EXPECT_EQ(back.g_stageCleared[stage], 0);
     EXPECT_EQ(back.g_lockDirs, 0);
     EXPECT_EQ(back.g_lockCancel, 0);
-    EXPECT_EQ(CallsIn(run, esc, {"StartFileSound", "WaitMilliseconds", "FreeAllGraphHandles"}),
+    EXPECT_EQ(run.CallsIn(esc, {"StartFileSound", "WaitMilliseconds", "FreeAllGraphHandles"}),
               (std::vector<std::string>{"StartFileSound(\".\\SE\\08.wav\",1)", "WaitMilliseconds(500)",
                                         "FreeAllGraphHandles(0)"}));
 }
@@ -155,7 +146,7 @@ TEST_F(StageSelectTest, CancelGoesBackToTheTitleWithoutSound) {
     const Scenario run = RunScenario(script.Text(), cancel);
     EXPECT_EQ(run.At(cancel).g_state, 1);
     EXPECT_EQ(run.At(cancel).g_hud[0].fade, 0);  // the menu closed again
-    EXPECT_TRUE(CallsIn(run, cancel, {"StartFileSound"}).empty());
+    EXPECT_TRUE(run.CallsIn(cancel, {"StartFileSound"}).empty());
 }
 
 TEST_F(StageSelectTest, EscapeDoesNothingOnTheStageSelect) {
@@ -166,7 +157,7 @@ TEST_F(StageSelectTest, EscapeDoesNothingOnTheStageSelect) {
     EXPECT_EQ(run.At(esc).g_state, 50);
     EXPECT_EQ(run.At(esc).g_quit, 0);
     EXPECT_EQ(run.result.framesRun, esc + 1);
-    EXPECT_TRUE(CallsIn(run, esc, {"StartFileSound", "FreeAllGraphHandles"}).empty());
+    EXPECT_TRUE(run.CallsIn(esc, {"StartFileSound", "FreeAllGraphHandles"}).empty());
     EXPECT_EQ(run.At(enter).g_state, 50);
 }
 
@@ -199,21 +190,21 @@ TEST_F(UnlockTest, TheNoticeShowsOnceAndOnlyConfirmClosesIt) {
     EXPECT_EQ(s.g_bonusUnlocked, 1);
     EXPECT_EQ(s.g_bonusMarker, 1);
     // 07.wav plays inside the load; the title's confirm sound follows it.
-    EXPECT_EQ(CallsIn(run, enter, {"StartFileSound"}),
+    EXPECT_EQ(run.CallsIn(enter, {"StartFileSound"}),
               (std::vector<std::string>{"StartFileSound(\".\\SE\\07.wav\",1)", "StartFileSound(\".\\SE\\02.wav\",1)"}));
 
     for (int f : {up, down, cancel}) {
         EXPECT_EQ(run.At(f).g_state, 50) << f;
         EXPECT_EQ(run.At(f).g_step, 9) << f;
         EXPECT_EQ(run.At(f).g_hud[2].y, 156) << f;
-        EXPECT_TRUE(CallsIn(run, f, {"StartFileSound", "FreeAllGraphHandles"}).empty()) << f;
+        EXPECT_TRUE(run.CallsIn(f, {"StartFileSound", "FreeAllGraphHandles"}).empty()) << f;
     }
     const auto& closed = run.At(close);
     EXPECT_EQ(closed.g_state, 50);
     EXPECT_EQ(closed.g_step, 0);
     EXPECT_EQ(closed.g_hud[24].fade, 0);
     EXPECT_EQ(closed.g_msgSprites[0].fade, 0);
-    EXPECT_EQ(CallsIn(run, close, {"StartFileSound", "WaitMilliseconds"}),
+    EXPECT_EQ(run.CallsIn(close, {"StartFileSound", "WaitMilliseconds"}),
               std::vector<std::string>{"StartFileSound(\".\\SE\\02.wav\",1)"});
     EXPECT_EQ(run.At(move).g_hud[2].y, 190);  // works normally now
     EXPECT_EQ(run.At(back).g_state, 1);
@@ -225,7 +216,7 @@ TEST_F(UnlockTest, TheNoticeShowsOnceAndOnlyConfirmClosesIt) {
 
     EXPECT_EQ(run.At(again).g_state, 50);
     EXPECT_EQ(run.At(again).g_step, 0);
-    EXPECT_EQ(CallsIn(run, again, {"StartFileSound"}), std::vector<std::string>{"StartFileSound(\".\\SE\\02.wav\",1)"});
+    EXPECT_EQ(run.CallsIn(again, {"StartFileSound"}), std::vector<std::string>{"StartFileSound(\".\\SE\\02.wav\",1)"});
 }
 
 TEST_F(UnlockTest, AfterTheNoticeConfirmStartsAStage) {

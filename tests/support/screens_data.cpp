@@ -157,6 +157,16 @@ std::vector<std::string> Scenario::FileSounds() const {
     return out;
 }
 
+std::vector<std::string> Scenario::CallsIn(int frame, const std::vector<std::string>& names) const {
+    std::vector<std::string> out;
+    for (const headless::Call& c : calls) {
+        if (c.frame != frame) continue;
+        for (const std::string& n : names)
+            if (c.name == n) out.push_back(gametest::Describe(c));
+    }
+    return out;
+}
+
 std::vector<int> Scenario::FramesOf(const std::string& name, const std::string& firstArg) const {
     std::vector<int> out;
     for (const headless::Call& c : Named(name)) {

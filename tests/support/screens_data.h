@@ -113,6 +113,9 @@ struct Scenario {
     std::vector<headless::Call> Named(const std::string& name, int frame) const;
     // The file sounds started, as "frame:path", in order.
     std::vector<std::string> FileSounds() const;
+    // The calls of one frame that have one of these names, described as text
+    // ("WaitMilliseconds(600)"), in order.
+    std::vector<std::string> CallsIn(int frame, const std::vector<std::string>& names) const;
     // The frames in which the call with this name and first text argument was made.
     std::vector<int> FramesOf(const std::string& name, const std::string& firstArg) const;
 };
