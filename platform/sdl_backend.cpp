@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "platform/backend.h"
@@ -89,6 +90,12 @@ void WithoutStderr(F f) {
     if (null >= 0) ::close(null);
 }
 
+// The game says nothing when the platform fails to start; the player should
+// still learn why the window never came.
+void StartFailed(const char* reason) {
+    std::fprintf(stderr, "quorvane: cannot open the game window: %s\n", reason && *reason ? reason : "unknown reason");
+}
+
 struct Pad {
     SDL_GameController* controller = nullptr;
     SDL_Joystick* joystick = nullptr;  // raw, where no mapping exists
@@ -117,12 +124,14 @@ public:
         const char* driver = started == 0 ? SDL_GetCurrentVideoDriver() : nullptr;
         const bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
         if (started != 0 || !driver || (invisible && !SDL_getenv("SDL_VIDEODRIVER"))) {
+            StartFailed(started != 0 ? SDL_GetError() : "no display to open a window on");
             SDL_Quit();
             return -1;
         }
         window_ = SDL_CreateWindow(caption ? caption : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    kScreenWidth, kScreenHeight, 0);
         if (!window_) {
+            StartFailed(SDL_GetError());
             SDL_Quit();
             return -1;
         }
@@ -140,6 +149,7 @@ public:
                                          kScreenWidth, kScreenHeight);
         }
         if (!renderer_ || !texture_) {
+            StartFailed(SDL_GetError());
             End();
             return -1;
         }
