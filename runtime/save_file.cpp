@@ -16,8 +16,6 @@
 
 namespace {
 
-// Neither name has a directory part, so the platform's path translation leaves
-// them as they stand and std::rename may use them directly.
 constexpr const char kSaveName[] = "save0";
 constexpr const char kTempName[] = "save0.tmp";
 
@@ -44,7 +42,10 @@ int32_t* const kSaveValues[kValueCount] = {
 }  // namespace
 
 void WriteSaveFile() {
-    std::FILE* f = OpenFile(kTempName, "wb");
+    // Opened by its exact name, as std::rename takes it: the platform's
+    // lookup without regard to case could hand us a stray "SAVE0.TMP", and
+    // the rename would then never find what was written.
+    std::FILE* f = std::fopen(kTempName, "wb");
     if (!f) return;  // nothing written, no message; "save0" stays as it was
     bool ok = true;
     for (const int32_t* value : kSaveValues) {

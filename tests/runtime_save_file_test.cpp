@@ -249,6 +249,15 @@ TEST_F(SaveFileTest, WritingLeavesNoTemporaryFile) {
     }
 }
 
+TEST_F(SaveFileTest, AStrayTemporaryFileInOtherCaseDoesNotStopTheSave) {
+    testfiles::WriteFile("SAVE0.TMP", Bytes(3, 7));
+    g_firstRunDone = 1;
+    WriteSaveFile();
+    const Bytes b = SaveBytes();
+    ASSERT_EQ(b.size(), 44u);
+    EXPECT_EQ(b[0], 1);
+}
+
 TEST_F(SaveFileTest, AWriteReplacesAnOlderLongerFile) {
     testfiles::WriteFile("save0", Bytes(90, 10));
     g_firstRunDone = 1;
