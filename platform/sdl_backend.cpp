@@ -69,6 +69,7 @@ std::array<SDL_Scancode, 256> MakeKeyTable() {
 
 const std::array<SDL_Scancode, 256> kKeys = MakeKeyTable();
 
+constexpr std::size_t kMaxPads = 8;
 constexpr int kDeadZone = 12000;  // of 32767, for sticks and raw axes
 
 void QuietLog(void*, int, SDL_LogPriority, const char*) {}
@@ -339,8 +340,9 @@ private:
 
     void OpenPads() {
         if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) return;
+        // The game counts at most eight joypads; its options sheet has a row for each.
         const int n = SDL_NumJoysticks();
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n && pads_.size() < kMaxPads; ++i) {
             Pad p;
             if (SDL_IsGameController(i)) p.controller = SDL_GameControllerOpen(i);
             if (!p.controller) p.joystick = SDL_JoystickOpen(i);
