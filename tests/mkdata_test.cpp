@@ -114,7 +114,7 @@ std::string Hex(std::uint64_t v) {
     return buf;
 }
 
-TEST(MkdataCatalogue, NamesEveryFileThePartsNameAndNothingElse) {
+TEST(MkdataCatalogue, NamesEveryFileTheGameNamesAndNothingElse) {
     std::vector<std::string> images, sounds;
     for (const mkdata::ImageSpec& s : mkdata::Images()) images.push_back(s.name);
     for (const mkdata::SoundSpec& s : mkdata::Sounds()) sounds.push_back(s.name);

@@ -83,7 +83,7 @@ TEST_F(DrawTest, LayerBlendMixesWithWhatLiesBelow) {
     EXPECT_EQ(BackPixel(115, 105), 0xff0202u) << "(0 * 253 + 255 * 2) / 255 = 2 in green and blue";
 }
 
-TEST_F(DrawTest, LayerCallsFollowThePart) {
+TEST_F(DrawTest, LayerCallsDrawOpaqueOrBlendWithTheKey) {
     g_layers[0] = {7, 1, 2, 30, 40, 1};
     g_layers[3] = {8, 3, 4, 50, 60, 100};
     Draw();
@@ -127,7 +127,7 @@ TEST_F(DrawTest, ShadowAboveFadeOneIsNotDrawn) {
     }
 }
 
-TEST_F(DrawTest, ShadowCallsFollowThePart) {
+TEST_F(DrawTest, ShadowCallsBlendAt110ThenReset) {
     SpriteSlot s = Sprite(9, 5, 6, 1);
     s.srcX = 150;
     s.srcY = 180;

@@ -30,7 +30,7 @@ const std::vector<Array> kArrays = {QV_ARRAY_GLOBALS(QV_TEST_ARRAY)};
 
 // Every scalar of the game's registry of globals, to catch one missing
 // from the list.
-const std::vector<std::string> kPartScalars = {
+const std::vector<std::string> kRegistryScalars = {
     "g_quit", "g_state", "g_step", "g_stage", "g_seqCounter", "g_sceneCounter", "g_scriptTimer",
     "g_frameDelay", "g_firstRunDone", "g_fullScreen", "g_padInUse", "g_direction",
     "g_buttonLatch", "g_escLatch", "g_lockDirs", "g_holdButtons", "g_lockConfirm",
@@ -45,7 +45,7 @@ const std::vector<std::string> kPartScalars = {
     "g_enemy2RoomWait", "g_enemy2Noticed", "g_enemy2Distance", "g_alertMode", "g_alertDecay",
     "g_enemy1AlertStep", "g_enemy2AlertStep", "g_bgmPlaying", "g_imgLockedA", "g_imgLockedB",
 };
-const std::map<std::string, int> kPartArrays = {
+const std::map<std::string, int> kRegistryArrays = {
     {"g_stageCleared", 5}, {"g_saveSpareB", 10}, {"g_saveSpareA", 15}, {"g_saveSpareC", 3},
     {"g_propUses", 3},     {"g_seHandle", 12},   {"g_bgmHandle", 3},
 };
@@ -107,14 +107,14 @@ Snapshot Take() {
     return s;
 }
 
-TEST(RuntimeGlobals, TheListHoldsEveryGlobalOfThePartOnce) {
+TEST(RuntimeGlobals, TheListHoldsEveryGlobalOfTheRegistryOnce) {
     std::map<std::string, int> seen;
     for (const Scalar& s : kScalars) ++seen[s.name];
-    for (const std::string& name : kPartScalars) EXPECT_EQ(seen[name], 1) << name;
-    EXPECT_EQ(kScalars.size(), kPartScalars.size());
+    for (const std::string& name : kRegistryScalars) EXPECT_EQ(seen[name], 1) << name;
+    EXPECT_EQ(kScalars.size(), kRegistryScalars.size());
     std::map<std::string, int> arrays;
     for (const Array& a : kArrays) arrays[a.name] = a.count;
-    EXPECT_EQ(arrays, kPartArrays);
+    EXPECT_EQ(arrays, kRegistryArrays);
     EXPECT_EQ(sizeof g_layers / sizeof g_layers[0], 5u);
     EXPECT_EQ(sizeof g_shadows / sizeof g_shadows[0], 4u);
     EXPECT_EQ(sizeof g_props / sizeof g_props[0], 2u);

@@ -249,22 +249,18 @@ TEST_F(SaveFileTest, WritingLeavesNoTemporaryFile) {
     }
 }
 
-TEST_F(SaveFileTest, AStrayTemporaryFileInOtherCaseDoesNotStopTheSave) {
-    testfiles::WriteFile("SAVE0.TMP", Bytes(3, 7));
-    g_firstRunDone = 1;
-    WriteSaveFile();
-    const Bytes b = SaveBytes();
-    ASSERT_EQ(b.size(), 44u);
-    EXPECT_EQ(b[0], 1);
-}
-
-TEST_F(SaveFileTest, AWriteReplacesAnOlderLongerFile) {
-    testfiles::WriteFile("save0", Bytes(90, 10));
-    g_firstRunDone = 1;
-    WriteSaveFile();
-    const Bytes b = SaveBytes();
-    ASSERT_EQ(b.size(), 44u);
-    EXPECT_EQ(b[0], 1);
+TEST_F(SaveFileTest, AWriteLandsWhateverFileIsAlreadyThere) {
+    // An older, longer save; a stray temporary file in other case, which the
+    // lookup without regard to case must not write into.
+    for (const char* existing : {"save0", "SAVE0.TMP"}) {
+        SCOPED_TRACE(existing);
+        testfiles::WriteFile(existing, Bytes(90, 10));
+        g_firstRunDone = 1;
+        WriteSaveFile();
+        const Bytes b = SaveBytes();
+        ASSERT_EQ(b.size(), 44u);
+        EXPECT_EQ(b[0], 1);
+    }
 }
 
 TEST_F(SaveFileTest, AFileThatCannotBeCreatedKeepsTheOldSave) {
