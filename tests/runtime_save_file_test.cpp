@@ -254,6 +254,7 @@ TEST_F(SaveFileTest, AWriteLandsWhateverFileIsAlreadyThere) {
     // lookup without regard to case must not write into.
     for (const char* existing : {"save0", "SAVE0.TMP"}) {
         SCOPED_TRACE(existing);
+        std::filesystem::remove("save0");
         testfiles::WriteFile(existing, Bytes(90, 10));
         g_firstRunDone = 1;
         WriteSaveFile();
