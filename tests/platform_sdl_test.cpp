@@ -42,27 +42,32 @@ protected:
     bool started_ = false;
 };
 
+// Timed from before the first present of a run: each present waits for a
+// deadline of the grid that lies after the moment it was called, so n + 1
+// presents take at least n sixtieths however late the machine wakes us. Only
+// lower bounds are checked; a loaded machine may be slower, never faster.
+constexpr double kFrameMs = 1000.0 / 60;
+constexpr double kTickSlackMs = 0.1;
+
 TEST_F(SdlBackendTest, PresentKeepsTheSixtiethOfASecond) {
     EXPECT_EQ(PumpWindowMessages(), 0);
-    PresentScreen();
     const auto t0 = Clock::now();
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 31; ++i) {
         ClearDrawTarget();
         PresentScreen();
     }
-    const double ms = MsSince(t0);
-    EXPECT_GE(ms, 30 * 1000.0 / 60 - 2);
-    EXPECT_LT(ms, 1500);
+    EXPECT_GE(MsSince(t0), 30 * kFrameMs - kTickSlackMs);
 }
 
 TEST_F(SdlBackendTest, ALateFrameSkipsAheadInsteadOfCatchingUp) {
     PresentScreen();
     Sleep(40);  // misses two deadlines
-    PresentScreen();
     const auto t0 = Clock::now();
     PresentScreen();
     PresentScreen();
-    EXPECT_GE(MsSince(t0), 2 * 1000.0 / 60 - 2);  // no burst of catch-up frames
+    PresentScreen();
+    // Catching up would let the first two return at once.
+    EXPECT_GE(MsSince(t0), 2 * kFrameMs - kTickSlackMs);
 }
 
 TEST_F(SdlBackendTest, WaitsLastTheirTimeAndEndEarlyOnClose) {
@@ -92,6 +97,7 @@ TEST_F(SdlBackendTest, ThePumpBlocksWhileTheWindowLacksFocus) {
     e.type = SDL_WINDOWEVENT;
     e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     SDL_PushEvent(&e);
+    const auto t0 = Clock::now();  // before the thread, so its sleep lies inside the measure
     std::thread back([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         SDL_Event g;
@@ -100,9 +106,8 @@ TEST_F(SdlBackendTest, ThePumpBlocksWhileTheWindowLacksFocus) {
         g.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
         SDL_PushEvent(&g);
     });
-    const auto t0 = Clock::now();
     EXPECT_EQ(PumpWindowMessages(), 0);
-    EXPECT_GE(MsSince(t0), 150);
+    EXPECT_GE(MsSince(t0), 199);
     back.join();
 
     // Closed while in the background: the pump returns -1.
