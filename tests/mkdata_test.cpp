@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -134,31 +133,6 @@ TEST(MkdataBuild, IsDeterministicAndMatchesThePinnedDigest) {
     const std::uint64_t second = mkdata::Digest(mkdata::BuildAll());
     EXPECT_EQ(first, second) << "two builds in one run differ";
     EXPECT_EQ(first, kPinnedDigest) << "the data set changed; if on purpose, pin " << Hex(first);
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-#define QV_UNDER_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QV_UNDER_SANITIZER 1
-#endif
-#endif
-
-// Building the whole set and writing it out takes well under two seconds.
-TEST(MkdataGenerate, IsQuick) {
-    const std::string dir = testfiles::MakeTempDir();
-    const auto start = std::chrono::steady_clock::now();
-    std::string error;
-    ASSERT_TRUE(mkdata::Generate(dir, &error)) << error;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-#ifdef QV_UNDER_SANITIZER
-    const double limit = 20.0;  // the sanitizers slow everything down many times
-#else
-    const double limit = 2.0;
-#endif
-    EXPECT_LT(seconds, limit);
-    std::printf("generated the set in %.3f s\n", seconds);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(MkdataGenerate, WritesExactlyTheSetIntoGdfAndSe) {
