@@ -1,0 +1,5 @@
+#include "stage/stage.h"
+
+// Not built yet.
+void UpdateEnemy2() {}
+void TurnEnemy2ToPlayer() {}

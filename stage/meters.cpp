@@ -1,0 +1,5 @@
+#include "stage/stage.h"
+
+// Not built yet.
+void UpdateMeters() {}
+void UpdateShadows() {}

@@ -1,0 +1,4 @@
+#include "stage/stage.h"
+
+// Not built yet.
+void UpdateStagePlay() {}

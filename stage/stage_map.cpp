@@ -1,0 +1,4 @@
+#include "stage/stage.h"
+
+// Not built yet.
+int32_t UpdateStageMap() { return 0; }

@@ -1,0 +1,3 @@
+#include "stage/stage.h"
+
+// Not built yet.
