@@ -1,6 +1,5 @@
 // The opening. Scenarios of a later start through the replay
-// engine: the timing up to enemy 1's cue, where the opening halts while the
-// stage-play routines do nothing, and the skip (from step 2, only when the
+// engine: the timing up to enemy 1's cue and its walk in, and the skip (from step 2, only when the
 // first-run flag is exactly 1, no sound). The steps after enemy 1's cue are
 // driven directly, with the test moving the characters in place of the enemy
 // routines.
@@ -64,10 +63,11 @@ TEST_F(OpeningTest, LaterStartTimingUpToEnemy1sCue) {
     }
     EXPECT_EQ(run.At(180).g_enemy1State, 1);
     EXPECT_EQ(run.At(179).g_enemy1State, 0);
-    // Enemy 1 does not walk yet: the opening halts at step 3.
-    for (int f = 181; f <= 300; ++f) {
+    // Enemy 1 walks in 2 pixels a frame from the cue's own frame on, while
+    // the opening waits at step 3 for it to pass x 400.
+    for (int f = 180; f <= 300; ++f) {
         EXPECT_EQ(run.At(f).g_step, 3) << f;
-        EXPECT_EQ(run.At(f).g_actors[0].x, -140) << f;
+        EXPECT_EQ(run.At(f).g_actors[0].x, -140 + 2 * (f - 179)) << f;
     }
     EXPECT_TRUE(run.Named("WaitMilliseconds", 181).empty());
 }
@@ -204,7 +204,7 @@ TEST_F(OpeningStepsTest, FromEnemy1StoppingToTheTitle) {
     EXPECT_EQ(Calls({"HaltSoundHandle"}),
               std::vector<std::string>{"HaltSoundHandle(" + std::to_string(g_bgmHandle[0]) + ")"});
     EXPECT_EQ(g_enemy1State, 11);
-    EXPECT_EQ(g_enemy1Timer, 0);
+    EXPECT_EQ(g_enemy1Timer, 1);  // enemy 1's routine counted the cue's own frame
     EXPECT_EQ(g_sceneCounter, 0);
     EXPECT_EQ(g_actors[1].srcX, 0);  // standing
     EXPECT_EQ(g_actors[1].srcY, 0);
