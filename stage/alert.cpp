@@ -87,16 +87,19 @@ void StartMarker(Marker& m, int32_t form, int32_t sound) {
     m.step = 2;
 }
 
-void UpdateMarker(Marker m) {
-    if (m.step == 0 || m.enemy.fade == 0) {
-        // The step stays, so the bounce resumes where it was when the enemy
-        // shows again.
-        m.slot.fade = 0;
-    } else if (m.step == 1) {
+void BounceMarker(Marker& m) {
+    if (m.step == 1) {
         StartMarker(m, 0, 0);
-    } else if (m.step == 10) {
+        return;
+    }
+    if (m.step == 10) {
         StartMarker(m, 21, 1);
-    } else if (m.step >= 2 && m.step <= 5) {
+        return;
+    }
+    // Shown again here too, so a marker hidden with its enemy reappears where
+    // its bounce stood.
+    m.slot.fade = 1;
+    if (m.step >= 2 && m.step <= 5) {
         m.slot.y -= 3;
         ++m.step;
     } else if (m.step >= 6 && m.step <= 8) {
@@ -108,6 +111,16 @@ void UpdateMarker(Marker m) {
             StartSoundHandle(g_bgmHandle[kChaseTune], 3, 1);
             g_bgmPlaying = kChaseTune;
         }
+    }
+}
+
+void UpdateMarker(Marker m) {
+    if (m.step == 0 || m.enemy.fade == 0) {
+        // The step stays, so the bounce resumes where it was when the enemy
+        // shows again.
+        m.slot.fade = 0;
+    } else {
+        BounceMarker(m);
     }
     if (m.step != 0) m.slot.x = m.enemy.x + (m.facing == 0 ? m.offsetRight : m.offsetLeft);
 }
