@@ -171,12 +171,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 // One whole cycle of each gait: the footstep calls carry the gait, which
 // picks the cells where a foot comes down and the sound each plays.
-TEST_F(Enemy1Test, AWholeCycleOfEachGaitPlaysItsTwoStepsInTurn) {
+TEST_F(Enemy1Test, AWholeCycleOfEachGaitPlaysItsTwoStepsOnItsOwnCells) {
     struct Case {
         int state;
         int startCell, startRow;
+        std::vector<std::string> steps;  // "cell:call" for each step sound over one cycle
     };
-    const Case cases[] = {{1, 150, 0}, {3, 150, 360}, {2, 2100, 180}, {4, 2100, 540}};
+    const Case cases[] = {
+        {1, 150, 0, {"750:StartSoundHandle(104,1,1)", "1800:StartSoundHandle(105,1,1)"}},
+        {3, 150, 360, {"900:StartSoundHandle(104,1,1)", "2100:StartSoundHandle(105,1,1)"}},
+        {2, 2100, 180, {"1500:StartSoundHandle(104,1,1)", "450:StartSoundHandle(105,1,1)"}},
+        {4, 2100, 540, {"1350:StartSoundHandle(104,1,1)", "150:StartSoundHandle(105,1,1)"}},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         headless::TakeCalls();
@@ -185,16 +191,20 @@ TEST_F(Enemy1Test, AWholeCycleOfEachGaitPlaysItsTwoStepsInTurn) {
         g_actors[0].srcY = c.startRow;
         g_enemy1Timer = 0;
         const int period = c.state >= 3 ? 3 : 4;
+        std::vector<std::string> steps;
+        int footsteps = 0;
         for (int n = 0; n < 15 * period; ++n) {
             UpdateEnemy1();
             g_actors[0].x = 245;  // kept by the player: centred, full volume
+            footsteps += static_cast<int>(gametest::CallsNamed("SetSoundHandlePan").size()) / 2;
+            for (const std::string& call : gametest::DescribeCalls({"StartSoundHandle"})) {
+                steps.push_back(std::to_string(g_actors[0].srcX) + ":" + call);
+            }
+            headless::TakeCalls();
         }
         EXPECT_EQ(g_actors[0].srcX, c.startCell);
-        EXPECT_EQ(Footsteps(), 15);
-        // Walk right meets 750 then 1800, run right 900 then 2100, walk left
-        // 1500 then 450, run left 1350 then 150: one foot, then the other.
-        EXPECT_EQ(gametest::DescribeCalls({"StartSoundHandle"}),
-                  (std::vector<std::string>{"StartSoundHandle(104,1,1)", "StartSoundHandle(105,1,1)"}));
+        EXPECT_EQ(footsteps, 15);
+        EXPECT_EQ(steps, c.steps);
     }
 }
 
