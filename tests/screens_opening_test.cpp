@@ -243,7 +243,7 @@ TEST_F(OpeningStepsTest, FromEnemy1StoppingToTheTitle) {
     EXPECT_EQ(g_hideState, 10);
     EXPECT_EQ(g_props[1].srcY, 89);  // the box's first change shows at once
     EXPECT_EQ(Calls({"StartFileSound"}), std::vector<std::string>{"StartFileSound(\".\\SE\\15.wav\",1)"});
-    EXPECT_EQ(g_actors[3].x, 1000);
+    EXPECT_EQ(g_actors[3].x, 996);  // placed at 1000, then its first 4 px run in the same frame
     EXPECT_EQ(g_enemy2State, 4);
     for (int n = 2; n <= 9; ++n) {
         UpdateOpening();
@@ -259,7 +259,7 @@ TEST_F(OpeningStepsTest, FromEnemy1StoppingToTheTitle) {
     UpdateOpening();
     EXPECT_EQ(g_step, 10);
     EXPECT_EQ(g_enemy2State, 8);
-    EXPECT_EQ(g_enemy2Timer, 0);
+    EXPECT_EQ(g_enemy2Timer, 1);  // set to 0, then its first frame of looking about
 
     // Step 10: when enemy 2 has left, the closing tune and the logo.
     g_actors[3].x = -150;
