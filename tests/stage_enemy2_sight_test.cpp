@@ -97,18 +97,19 @@ INSTANTIATE_TEST_SUITE_P(
         SightCase{"CalmSeesNothing",                        0,  1, 1, 0, 200, 300, 4, 0, 5, 0,     4, kUnset, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A notice after a chase raises a new chase, which fills the gauge.
 INSTANTIATE_TEST_SUITE_P(
     AfterAChase, Enemy2SightTest,
     ::testing::Values(
         //         name                                   mode  eF pF fc  E    P    st nt act hid -> st  timer   nt  gauge
-        SightCase{"Sneaking69PxBehind",                     2,  1, 1, 0, 300, 231, 1, 0, 5, 0,     7, 0,      1, false},
+        SightCase{"Sneaking69PxBehind",                     2,  1, 1, 0, 300, 231, 1, 0, 5, 0,     7, 0,      1, true},
         SightCase{"Sneaking70PxBehind",                     2,  1, 1, 0, 300, 230, 1, 0, 5, 0,     1, kUnset, 0, false},
-        SightCase{"SneakingLevel",                          2,  1, 1, 1, 300, 300, 2, 0, 6, 0,     7, 0,      1, false},
-        SightCase{"SneakingFarInFront",                     2,  1, 1, 1, 600, 0,   4, 0, 6, 0,     7, 0,      1, false},
-        SightCase{"SneakingBehindFacingLeft69",             2,  1, 1, 1, 300, 369, 0, 0, 6, 0,     7, 0,      1, false},
-        SightCase{"Running199PxInFront",                    2,  1, 1, 0, 100, 299, 3, 0, 2, 0,     7, 0,      1, false},
+        SightCase{"SneakingLevel",                          2,  1, 1, 1, 300, 300, 2, 0, 6, 0,     7, 0,      1, true},
+        SightCase{"SneakingFarInFront",                     2,  1, 1, 1, 600, 0,   4, 0, 6, 0,     7, 0,      1, true},
+        SightCase{"SneakingBehindFacingLeft69",             2,  1, 1, 1, 300, 369, 0, 0, 6, 0,     7, 0,      1, true},
+        SightCase{"Running199PxInFront",                    2,  1, 1, 0, 100, 299, 3, 0, 2, 0,     7, 0,      1, true},
         SightCase{"Running200PxInFront",                    2,  1, 1, 0, 100, 300, 3, 0, 2, 0,     3, kUnset, 0, false},
-        SightCase{"RunningLeftInFront",                     2,  1, 1, 1, 300, 150, 2, 0, 4, 0,     7, 0,      1, false},
+        SightCase{"RunningLeftInFront",                     2,  1, 1, 1, 300, 150, 2, 0, 4, 0,     7, 0,      1, true},
         SightCase{"RunningLevel",                           2,  1, 1, 0, 300, 300, 1, 0, 2, 0,     1, kUnset, 0, false},
         SightCase{"RunningBehind",                          2,  1, 1, 0, 300, 290, 1, 0, 4, 0,     1, kUnset, 0, false},
         SightCase{"WalkingRightInFront",                    2,  1, 1, 0, 300, 350, 1, 0, 1, 0,     1, kUnset, 0, false},
