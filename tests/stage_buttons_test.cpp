@@ -4,6 +4,7 @@
 // back to the stage select.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,7 @@ TEST_F(StageTest, TheFirstConfirmOpensTheFirstPageWithoutAStep) {
 struct QuietCase {
     int32_t stage, step;
 };
+void PrintTo(const QuietCase& c, std::ostream* os) { *os << "stage " << c.stage << " step " << c.step; }
 class QuietConfirmTest : public StageTest, public ::testing::WithParamInterface<QuietCase> {};
 
 // Demonstrations, tasks without a button reaction, the sequences, and the
@@ -164,6 +166,7 @@ struct FlipCase {
     int32_t srcX, srcXAfter;
     bool effect;
 };
+void PrintTo(const FlipCase& c, std::ostream* os) { *os << "srcX " << c.srcX; }
 class MashingFlipTest : public MashingTest, public ::testing::WithParamInterface<FlipCase> {};
 
 TEST_P(MashingFlipTest, LaterPressesFlipThePoseAndWidenTheGauge) {
@@ -476,6 +479,7 @@ INSTANTIATE_TEST_SUITE_P(Stages, ChoiceTest, ::testing::Values(3, 4));
 struct DirectionCase {
     int32_t stage, step;
 };
+void PrintTo(const DirectionCase& c, std::ostream* os) { *os << "stage " << c.stage << " step " << c.step; }
 class StageDirectionTest : public StageTest, public ::testing::WithParamInterface<DirectionCase> {};
 
 TEST_P(StageDirectionTest, UpAndDownDoNothingOutsideTheChoice) {

@@ -6,6 +6,7 @@
 // puts them there.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 

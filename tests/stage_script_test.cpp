@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ struct IdleStep {
     int32_t stage;
     int32_t step;
 };
+void PrintTo(const IdleStep& c, std::ostream* os) { *os << "stage " << c.stage << " step " << c.step; }
 class IdleStepTest : public StageTest, public ::testing::WithParamInterface<IdleStep> {};
 
 // Page and button steps belong to the buttons; the script leaves them alone.
@@ -114,6 +116,7 @@ struct ShowPageCase {
     int32_t step;
     std::string sound;
 };
+void PrintTo(const ShowPageCase& c, std::ostream* os) { *os << "stage " << c.stage << " step " << c.step; }
 class ShowPageTest : public StageTest, public ::testing::WithParamInterface<ShowPageCase> {};
 
 TEST_P(ShowPageTest, ShowsThePageWithItsSoundAndFreesTheButtons) {
@@ -491,6 +494,7 @@ struct MarkerCase {
     int32_t x, y;
     bool reached;
 };
+void PrintTo(const MarkerCase& c, std::ostream* os) { *os << "(" << c.x << "," << c.y << ")"; }
 class Stage0GoalTest : public StageTest, public ::testing::WithParamInterface<MarkerCase> {};
 
 // The player's minimap marker must sit exactly on the target: tile 3 of room
@@ -657,6 +661,7 @@ struct ClearCase {
     int32_t stage;
     int32_t step;
 };
+void PrintTo(const ClearCase& c, std::ostream* os) { *os << "stage " << c.stage << " step " << c.step; }
 class ClearTest : public StageTest, public ::testing::WithParamInterface<ClearCase> {};
 
 TEST_P(ClearTest, StopsTheTuneShowsTheBannerAndSetsTheFlag) {
