@@ -20,7 +20,7 @@ void StageSelectOnUp();
 void StageSelectOnDown();
 void StageSelectOnConfirm();
 
-// Stage, state 51 (stage_buttons.cpp; not built yet).
+// Stage, state 51 (stage_buttons.cpp).
 void StageOnUp();
 void StageOnDown();
 void StageOnConfirm();

@@ -88,10 +88,10 @@ TEST_P(StageChoiceTest, ChooseAStageAndComeBackByEscape) {
     ToStageSelect(script);
     for (int i = 0; i < stage; ++i) script.Tap("down");
     const int choose = script.Tap("a");
-    // In the stage: directions and cancel are locked; confirm has no reaction yet.
+    // In the stage: directions and cancel are locked; confirm opens the first page.
     script.Tap("up");
     script.Tap("s");
-    script.Tap("a");
+    const int open = script.Tap("a");
     const int esc = script.Tap("esc");
     const Scenario run = RunScenario(script.Text(), esc + 1);
 
@@ -109,8 +109,12 @@ TEST_P(StageChoiceTest, ChooseAStageAndComeBackByEscape) {
     for (int f = choose + 1; f < esc; ++f) {
         EXPECT_EQ(run.At(f).g_state, 51) << f;
         EXPECT_EQ(run.At(f).g_direction, 0) << f;
-        EXPECT_TRUE(run.CallsIn(f, {"StartFileSound", "FreeAllGraphHandles"}).empty()) << f;
+        const std::vector<std::string> want =
+            f == open ? std::vector<std::string>{"StartFileSound(\".\\SE\\04.wav\",1)"} : std::vector<std::string>{};
+        EXPECT_EQ(run.CallsIn(f, {"StartFileSound", "FreeAllGraphHandles"}), want) << f;
     }
+    EXPECT_EQ(run.At(open).g_step, 0);
+    EXPECT_EQ(run.At(open).g_msgSprites[0].fade, 0);
 
     const auto& back = run.At(esc);
     EXPECT_EQ(back.g_state, 50);
