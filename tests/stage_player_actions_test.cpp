@@ -308,13 +308,17 @@ const std::vector<std::string> kChaseFromAlert = {
     "StartSoundHandle(108,1,1)", "HaltSoundHandle(201)", "SetSoundHandleVolume(10000,202)",
     "StartSoundHandle(202,3,1)"};
 const std::vector<std::string> kBreakOnly = {"StartSoundHandle(108,1,1)"};
+const std::vector<std::string> kChaseWithoutHalt = {
+    "StartSoundHandle(108,1,1)", "SetSoundHandleVolume(10000,202)", "StartSoundHandle(202,3,1)"};
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, HoldEndTest,
     ::testing::Values(HoldEndCase{"RightCalmTune", 0, 0, 1, 3, 150, 360, kChaseFromCalm, 2},
                       HoldEndCase{"LeftAlertTune", 1, 1, 1, 4, 2100, 540, kChaseFromAlert, 2},
                       HoldEndCase{"NoTune", 0, 99, 1, 3, 150, 360, kBreakOnly, 99},
-                      HoldEndCase{"MusicOff", 1, 0, 0, 4, 2100, 540, kBreakOnly, 0}),
+                      HoldEndCase{"MusicOff", 1, 0, 0, 4, 2100, 540, kBreakOnly, 0},
+                      // No tune has such an index: nothing to halt, the chase tune still starts.
+                      HoldEndCase{"IndexOutsideTheTunes", 0, 7, 1, 3, 150, 360, kChaseWithoutHalt, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Being thrown off after the hold, frame by frame.
