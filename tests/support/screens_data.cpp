@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "tests/support/game_fixture.h"
+#include "tests/support/scene_stage_files.h"
 #include "tests/support/test_files.h"
 
 namespace screensdata {
@@ -41,6 +42,9 @@ const std::vector<const char*>& ScreenSounds() {
 void WriteScreenData() {
     std::filesystem::create_directories("GDF");
     std::filesystem::create_directories("SE");
+    // The stage's files first, so that the screens' sizes hold for the files
+    // both load: choosing a stage then loads it without a missing file.
+    scenestage::WriteStageFiles();
     std::uint32_t colour = 0x204060;
     for (const ImageFile& image : ScreenImages()) {
         const std::uint32_t rgb = std::string(image.name) == "bgw" ? 0xffffff : colour;

@@ -3,7 +3,9 @@
 // WriteScreenData writes, into the current directory's GDF/ and SE/, a tiny
 // masked BMP for every image that scenes 0, 50, 70, 80, 81, 82 and 90 load
 // (each as large as the widest rectangle the screens cut from it; character
-// sheets one cell) and a short WAV for every sound the screens load or play.
+// sheets one cell) and a short WAV for every sound the screens load or play,
+// after the stage's files (scenestage::WriteStageFiles), so that a stage chosen
+// in a scenario loads too.
 // RunScenario runs the whole game on the replay engine in the current
 // directory and keeps every recorded call with its frame.
 #pragma once
