@@ -114,7 +114,7 @@ protected:
     }
 
     // One scenario: fresh state, `prepare`, then the scene with a few frames,
-    // then every slot shown.
+    // then either every slot shown or the frames of `play`.
     void Scenario(const std::string& name, int scene, const std::function<void()>& prepare = {},
                   const std::function<void()>& play = {}) {
         SCOPED_TRACE(name);
@@ -125,8 +125,14 @@ protected:
         const int drawsBefore = draws_;
         Enter(scene);
         Frames(3);
-        if (play) play();
-        ShowEverything();
+        // After play, only what the game itself draws counts: a slot it keeps
+        // hidden may hold a rectangle it never shows (the text sheet moved
+        // past its last page, say).
+        if (play) {
+            play();
+        } else {
+            ShowEverything();
+        }
         // A layout that loads images draws some of them (one still empty
         // loads nothing and has nothing to check).
         if (loads_ > 0) {
