@@ -409,7 +409,9 @@ INSTANTIATE_TEST_SUITE_P(Actions, DamageTest,
                          ::testing::Values(DamageCase{"RightFullHealth", 0, 150, 100, false},
                                            DamageCase{"LeftOneUnitLeft", 1, 51, 1, false},
                                            DamageCase{"RightLastUnit", 0, 50, 0, true},
-                                           DamageCase{"LeftLessThanAUnit", 1, 20, 0, true}),
+                                           DamageCase{"LeftLessThanAUnit", 1, 20, 0, true},
+                                           // 49 - 50 is -1: brought to 0, so still a defeat
+                                           DamageCase{"RightOnePxShortOfAUnit", 0, 49, 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ActionsTest, HitSetsAHeldEnemy1FreeSilently) {
