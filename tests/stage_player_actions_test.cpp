@@ -282,12 +282,17 @@ TEST_P(HoldEndTest, EndsInThe101stFrame) {
     g_enemy1State = 9;
     g_bgmPlaying = c.bgmPlaying;
     g_musicOn = c.musicOn;
+    // Enemy 2 in the player's room, to the right and facing away.
+    g_enemy2Room = g_room;
+    g_actors[3].x = 600;
+    g_enemy2Facing = 0;
     Input(4, 1);
     for (int f = 1; f <= 100; ++f) {
         UpdatePlayer();
         ASSERT_EQ(g_playerAction, 9) << f;
         ASSERT_EQ(g_enemy1Timer, f) << f;
     }
+    EXPECT_EQ(g_enemy2Facing, 0);
     EXPECT_TRUE(TakeSounds().empty());
     EXPECT_EQ(g_seqCounter, 0) << "the hold does not use the counter";
     UpdatePlayer();
@@ -299,6 +304,7 @@ TEST_P(HoldEndTest, EndsInThe101stFrame) {
     EXPECT_EQ(TakeSounds(), c.wantSounds);
     EXPECT_EQ(g_bgmPlaying, c.wantBgmPlaying);
     EXPECT_EQ(g_seqCounter, 0);
+    EXPECT_EQ(g_enemy2Facing, 1) << "enemy 2 turns toward the player";
 }
 
 const std::vector<std::string> kChaseFromCalm = {
@@ -403,10 +409,16 @@ INSTANTIATE_TEST_SUITE_P(Actions, DamageTest,
                          ::testing::Values(DamageCase{"RightFullHealth", 0, 150, 100, false},
                                            DamageCase{"LeftOneUnitLeft", 1, 51, 1, false},
                                            DamageCase{"RightLastUnit", 0, 50, 0, true},
-                                           DamageCase{"LeftLessThanAUnit", 1, 20, 0, true}),
+                                           DamageCase{"LeftLessThanAUnit", 1, 20, 0, true},
+                                           // 49 - 50 is -1: brought to 0, so still a defeat
+                                           DamageCase{"RightOnePxShortOfAUnit", 0, 49, 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ActionsTest, HitSetsAHeldEnemy1FreeSilently) {
+    // Enemy 2 to the right, facing away: unlike the hold's end, the hit leaves it so.
+    g_enemy2Room = g_room;
+    g_actors[3].x = 600;
+    g_enemy2Facing = 0;
     for (int facing : {0, 1}) {
         g_enemy1State = 9;
         g_enemy1Facing = facing;
@@ -421,6 +433,7 @@ TEST_F(ActionsTest, HitSetsAHeldEnemy1FreeSilently) {
         EXPECT_EQ(g_enemy1Timer, 0);
         EXPECT_TRUE(TakeSounds().empty());
         EXPECT_EQ(g_bgmPlaying, 0);
+        EXPECT_EQ(g_enemy2Facing, 0);
     }
     // An enemy 1 that is not held is left alone.
     g_enemy1State = 6;

@@ -231,6 +231,22 @@ TEST_F(PlayerTest, ConfinedSpriteStopsAtTheRightEdge) {
     EXPECT_EQ(g_roomChange, 0);
 }
 
+// Confined, a sprite that steps 1 px past either bound is brought back in the same frame.
+TEST_F(PlayerTest, ConfinementClampsOnePixelPastEitherBound) {
+    struct Case {
+        int scrollEnd, x, direction, wantX;
+    };
+    const Case cases[] = {{2, 1, 3, 0}, {1, 489, 4, 490}};
+    for (const Case& c : cases) {
+        g_doorMode = 9;
+        g_scrollEnd = c.scrollEnd;
+        Player().x = c.x;
+        Input(c.direction, 0);
+        UpdatePlayer();
+        EXPECT_EQ(Player().x, c.wantX) << c.x;
+    }
+}
+
 struct EdgeCase {
     const char* name;
     int scrollEnd, x, direction, latch, facing;
