@@ -177,9 +177,25 @@ done
 # ---------------------------------------------------------------------------
 # The virtual display.
 
-say "starting Xvfb"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
+# start_display_and_game: a virtual display, then the game in it, until its
+# window shows. Another test's display going away at the same moment can take
+# our display number's socket with it (the game then finds no display at
+# all); such a start is tried again on a fresh display, a few times.
+start_display_and_game() {
+    say "starting Xvfb"
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    wait_for "the virtual X display (Xvfb) to accept connections" display_ready
+    say "display $DISPLAY"
+
+    rm -rf "$work/run"
+    mkdir -p "$work/run"
+    cp -r "$work/set/." "$work/run/"
+    say "starting the game"
+    (cd "$work/run" && SDL_AUDIODRIVER=dummy exec "$game") >"$work/game.out" 2>"$work/game.err" &
+    game_pid=$!
+}
 
 display_ready() {
     kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended at start: $(cat "$work/xvfb.log")"
@@ -190,24 +206,28 @@ display_ready() {
     xdpyinfo -display ":$n" >/dev/null 2>&1 || return 1
     export DISPLAY=":$n"
 }
-wait_for "the virtual X display (Xvfb) to accept connections" display_ready
-say "display $DISPLAY"
-
-# ---------------------------------------------------------------------------
-# The real program.
-
-mkdir -p "$work/run"
-cp -r "$work/set/." "$work/run/"
-say "starting the game"
-(cd "$work/run" && SDL_AUDIODRIVER=dummy exec "$game") >"$work/game.out" 2>"$work/game.err" &
-game_pid=$!
 
 window=""
 find_window() {
-    game_alive || { wait "$game_pid"; fail "the game ended (status $?) before its window appeared"; }
+    if ! game_alive; then
+        wait "$game_pid"
+        local status=$?
+        if grep -q 'cannot open the game window' "$work/game.err" && [ "$attempt" -lt 3 ]; then
+            say "the game found no display (status $status): $(cat "$work/game.err"); trying again"
+            game_pid=""
+            stop "$xvfb_pid"
+            attempt=$((attempt + 1))
+            start_display_and_game
+            return 1
+        fi
+        fail "the game ended (status $status) before its window appeared"
+    fi
     window=$(xdotool search --onlyvisible --name '^Quorvane' 2>/dev/null | head -n 1)
     [ -n "$window" ]
 }
+
+attempt=1
+start_display_and_game
 wait_for "the game's window (caption Quorvane...) to appear" find_window
 say "window $window"
 
