@@ -417,6 +417,40 @@ INSTANTIATE_TEST_SUITE_P(Map, StageDoorTest,
                                            DoorCase{2, 0, 34, "map_a"}, DoorCase{3, 1, 34, "map_b"}),
                          [](const auto& info) { return "FromRoom" + std::to_string(info.param.room); });
 
+// Through a door from room 0 to room 2 with the strip at -1000, each enemy
+// by its own room: left behind to room x, in the room entered to screen x,
+// elsewhere untouched.
+struct DoorEnemyCase {
+    const char* name;
+    int enemy1Room, enemy2Room;
+    int enemy1X, enemy2X;  // after the swap, from 100 and 1250
+};
+void PrintTo(const DoorEnemyCase& c, std::ostream* os) { *os << c.name; }
+class StageDoorEnemyTest : public StageMapTest, public ::testing::WithParamInterface<DoorEnemyCase> {};
+
+TEST_P(StageDoorEnemyTest, ConvertsEachEnemyByItsRoom) {
+    const DoorEnemyCase& c = GetParam();
+    PlaceStrip(-1000, 2, 0);
+    g_roomChange = 11;
+    g_doorMode = 1;
+    g_hud[24].fade = 1;
+    g_enemy1Room = c.enemy1Room;
+    g_enemy2Room = c.enemy2Room;
+    g_actors[0].x = 100;
+    g_actors[3].x = 1250;
+    UpdateStageMap();
+    ASSERT_EQ(g_room, 2);
+    EXPECT_EQ(g_actors[0].x, c.enemy1X);
+    EXPECT_EQ(g_actors[3].x, c.enemy2X);
+}
+
+INSTANTIATE_TEST_SUITE_P(Map, StageDoorEnemyTest,
+                         ::testing::Values(DoorEnemyCase{"EnemyTwoLeftBehindEnemyOneAhead", 2, 0, -900, 2250},
+                                           DoorEnemyCase{"BothLeftBehind", 0, 0, 1100, 2250},
+                                           DoorEnemyCase{"BothAhead", 2, 2, -900, 250},
+                                           DoorEnemyCase{"NeitherInvolved", 1, 3, 100, 1250}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(StageMapTest, NoticedIsClearedThroughADoorWhereverEnemy2Is) {
     g_roomChange = 11;
     g_hud[24].fade = 1;
