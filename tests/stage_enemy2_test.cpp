@@ -331,7 +331,7 @@ TEST_F(Enemy2Test, LungePastAStripEndLeavesTheRoomAndTurnsIntoARun) {
 
 // --- The alarm ------------------------------------------------------------
 
-TEST_F(Enemy2Test, AlarmLastsUntilItsTimerReaches60ThenRunsAtThePlayer) {
+TEST_F(Enemy2Test, AlarmRaisesTheChaseEachFrameUntilItsTimerReaches60ThenRunsAtThePlayer) {
     struct Case {
         int32_t timer;
         int32_t enemyX, playerX;
@@ -351,17 +351,30 @@ TEST_F(Enemy2Test, AlarmLastsUntilItsTimerReaches60ThenRunsAtThePlayer) {
         Enemy().x = c.enemyX;
         Player().x = c.playerX;
         const bool right = c.enemyX < c.playerX;
-        for (int f = 1; f < c.frames; ++f) {
+        // Every frame of the alarm, its last one too, raises the chase anew:
+        // the gauge drained since the previous frame is full again.
+        const auto frame = [](int f) {
+            g_hud[7].width = 40;
+            g_alertMode = 2;
             UpdateEnemy2();
+            EXPECT_EQ(g_hud[7].width, 150) << f;
+            EXPECT_EQ(g_alertMode, 9) << f;
+        };
+        for (int f = 1; f < c.frames; ++f) {
+            frame(f);
             ASSERT_EQ(g_enemy2State, 7) << f;
             EXPECT_EQ(g_enemy2Facing, right ? 0 : 1);
             EXPECT_EQ(Enemy().srcX, right ? 0 : 2250);
             EXPECT_EQ(Enemy().srcY, right ? 0 : 180);
             EXPECT_EQ(Enemy().x, c.enemyX);
         }
-        UpdateEnemy2();
+        frame(c.frames);
         EXPECT_EQ(g_enemy2State, c.runState);
         EXPECT_EQ(g_enemy2Timer, 0);
+        // Running, it raises nothing.
+        g_hud[7].width = 40;
+        UpdateEnemy2();
+        EXPECT_EQ(g_hud[7].width, 40);
     }
 }
 
