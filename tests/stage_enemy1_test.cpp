@@ -237,7 +237,7 @@ TEST_F(Enemy1Test, StandingTakesThePoseOfItsFacingAndClearsTheTimer) {
     EXPECT_EQ(Footsteps(), 0);
 }
 
-TEST_F(Enemy1Test, TurnsToThePlayerThenAfter30FramesRunsTheOtherWay) {
+TEST_F(Enemy1Test, TurnsToThePlayerThenAfter30FramesRunsTheOtherWayAndTurnsEnemy2) {
     struct Case {
         int x;  // the player at 245
         int facing, srcX;
@@ -254,9 +254,17 @@ TEST_F(Enemy1Test, TurnsToThePlayerThenAfter30FramesRunsTheOtherWay) {
         Place(11, 1 - c.facing, c.x);
         g_enemy1Timer = 0;
         g_actors[0].srcY = 0;
+        // Enemy 2 in view to the right of the player, running away from it:
+        // the flight turns it to the player.
+        g_enemy2Room = 0;
+        g_actors[3].x = 500;
+        g_actors[3].fade = 1;
+        g_enemy2Facing = 0;
+        g_enemy2State = 3;
         for (int n = 1; n <= 29; ++n) {
             UpdateEnemy1();
             ASSERT_EQ(g_enemy1State, 11) << n;
+            EXPECT_EQ(g_enemy2State, 3) << n;
             EXPECT_EQ(g_enemy1Timer, n);
             EXPECT_EQ(g_enemy1Facing, c.facing);
             EXPECT_EQ(g_actors[0].srcX, c.srcX);
@@ -270,6 +278,8 @@ TEST_F(Enemy1Test, TurnsToThePlayerThenAfter30FramesRunsTheOtherWay) {
         EXPECT_EQ(g_enemy1Timer, 0);
         EXPECT_EQ(g_actors[0].x, c.x);
         EXPECT_EQ(gametest::DescribeCalls({"StartSoundHandle"}), std::vector<std::string>{"StartSoundHandle(108,1,1)"});
+        EXPECT_EQ(g_enemy2State, 0);
+        EXPECT_EQ(g_enemy2Facing, 1);
         UpdateEnemy1();  // and runs from the next frame, from its first cell
         EXPECT_EQ(g_actors[0].srcX, c.runCell);
         EXPECT_EQ(g_actors[0].srcY, c.runRow);

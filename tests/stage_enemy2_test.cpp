@@ -161,6 +161,47 @@ TEST_F(Enemy2Test, WalkingAndRunningCellsCarryOnFromTheCellTheyFind) {
     }
 }
 
+// One whole cycle of each gait: a footstep call on every new cell, carrying
+// the gait, which picks the cells where a foot comes down and the sound.
+TEST_F(Enemy2Test, AWholeCycleOfEachGaitPlaysItsTwoStepsOnItsOwnCells) {
+    struct Case {
+        int32_t state;
+        int32_t startCell, startRow;
+        std::vector<std::string> steps;  // "cell:call" for each step sound over one cycle
+    };
+    const Case cases[] = {
+        {1, 150, 0, {"750:StartSoundHandle(106,1,1)", "1800:StartSoundHandle(106,1,1)"}},
+        {3, 150, 360, {"1050:StartSoundHandle(107,1,1)", "2100:StartSoundHandle(107,1,1)"}},
+        {2, 2100, 180, {"1500:StartSoundHandle(106,1,1)", "450:StartSoundHandle(106,1,1)"}},
+        {4, 2100, 540, {"1200:StartSoundHandle(107,1,1)", "150:StartSoundHandle(107,1,1)"}},
+    };
+    for (int i = 0; i < 12; ++i) g_seHandle[i] = 100 + i;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("state " + std::to_string(c.state));
+        headless::TakeCalls();
+        g_enemy2State = c.state;
+        g_enemy2Facing = c.state == 2 || c.state == 4 ? 1 : 0;
+        g_enemy2Timer = 0;
+        Enemy().srcX = c.startCell;
+        Enemy().srcY = c.startRow;
+        const int period = c.state >= 3 ? 3 : 4;
+        std::vector<std::string> steps;
+        int footsteps = 0;
+        for (int n = 0; n < 15 * period; ++n) {
+            Enemy().x = 245;  // level with the player: centred, full volume
+            UpdateEnemy2();
+            footsteps += static_cast<int>(gametest::CallsNamed("SetSoundHandlePan").size()) / 2;
+            for (const std::string& call : DescribeCalls({"StartSoundHandle"})) {
+                steps.push_back(std::to_string(Enemy().srcX) + ":" + call);
+            }
+            headless::TakeCalls();
+        }
+        EXPECT_EQ(Enemy().srcX, c.startCell);
+        EXPECT_EQ(footsteps, 15);
+        EXPECT_EQ(steps, c.steps);
+    }
+}
+
 // --- The lunge ------------------------------------------------------------
 
 TEST_F(Enemy2Test, LungeFacingRightRunsItsCellsAndEndsInARunAtThePlayer) {
@@ -331,7 +372,7 @@ TEST_F(Enemy2Test, LungePastAStripEndLeavesTheRoomAndTurnsIntoARun) {
 
 // --- The alarm ------------------------------------------------------------
 
-TEST_F(Enemy2Test, AlarmLastsUntilItsTimerReaches60ThenRunsAtThePlayer) {
+TEST_F(Enemy2Test, AlarmRaisesTheChaseEachFrameUntilItsTimerReaches60ThenRunsAtThePlayer) {
     struct Case {
         int32_t timer;
         int32_t enemyX, playerX;
@@ -351,17 +392,30 @@ TEST_F(Enemy2Test, AlarmLastsUntilItsTimerReaches60ThenRunsAtThePlayer) {
         Enemy().x = c.enemyX;
         Player().x = c.playerX;
         const bool right = c.enemyX < c.playerX;
-        for (int f = 1; f < c.frames; ++f) {
+        // Every frame of the alarm, its last one too, raises the chase anew:
+        // the gauge drained since the previous frame is full again.
+        const auto frame = [](int f) {
+            g_hud[7].width = 40;
+            g_alertMode = 2;
             UpdateEnemy2();
+            EXPECT_EQ(g_hud[7].width, 150) << f;
+            EXPECT_EQ(g_alertMode, 9) << f;
+        };
+        for (int f = 1; f < c.frames; ++f) {
+            frame(f);
             ASSERT_EQ(g_enemy2State, 7) << f;
             EXPECT_EQ(g_enemy2Facing, right ? 0 : 1);
             EXPECT_EQ(Enemy().srcX, right ? 0 : 2250);
             EXPECT_EQ(Enemy().srcY, right ? 0 : 180);
             EXPECT_EQ(Enemy().x, c.enemyX);
         }
-        UpdateEnemy2();
+        frame(c.frames);
         EXPECT_EQ(g_enemy2State, c.runState);
         EXPECT_EQ(g_enemy2Timer, 0);
+        // Running, it raises nothing.
+        g_hud[7].width = 40;
+        UpdateEnemy2();
+        EXPECT_EQ(g_hud[7].width, 40);
     }
 }
 
