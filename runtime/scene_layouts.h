@@ -3,10 +3,20 @@
 
 #include <cstdint>
 
+#include "runtime/globals.h"
+
 // The image rule: loads the file, stores the handle into `image` at once and
 // tests it. On failure sets g_quit and returns false; the layout must then
 // return at once.
 bool LoadSlotImage(int32_t& image, const char* path);
+
+// Where a layout puts a sprite slot and which part of its image it shows.
+struct SlotPlace {
+    int32_t x, y, width, height, srcX, srcY, fade;
+};
+void PlaceSlot(SpriteSlot& slot, const SlotPlace& place);
+// The image rule for one slot, then its place once the image has loaded.
+bool LoadPlacedSlot(SpriteSlot& slot, const char* path, const SlotPlace& place);
 
 // The sound rule: stores LoadSoundFromFile's result as it comes, untested
 // (-1 leaves the sound silent and the scene loads on).

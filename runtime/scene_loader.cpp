@@ -16,6 +16,22 @@ bool LoadSlotImage(int32_t& image, const char* path) {
     return true;
 }
 
+void PlaceSlot(SpriteSlot& slot, const SlotPlace& place) {
+    slot.x = place.x;
+    slot.y = place.y;
+    slot.width = place.width;
+    slot.height = place.height;
+    slot.srcX = place.srcX;
+    slot.srcY = place.srcY;
+    slot.fade = place.fade;
+}
+
+bool LoadPlacedSlot(SpriteSlot& slot, const char* path, const SlotPlace& place) {
+    if (!LoadSlotImage(slot.image, path)) return false;
+    PlaceSlot(slot, place);
+    return true;
+}
+
 void LoadSlotSound(int32_t& sound, const char* path) { sound = LoadSoundFromFile(path); }
 
 void FormatNumberedName(NameBuffer& buffer, const char* format, int32_t number) {

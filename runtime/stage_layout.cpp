@@ -9,26 +9,6 @@
 
 namespace {
 
-struct Place {
-    int32_t x, y, width, height, srcX, srcY, fade;
-};
-
-void Set(SpriteSlot& s, const Place& p) {
-    s.x = p.x;
-    s.y = p.y;
-    s.width = p.width;
-    s.height = p.height;
-    s.srcX = p.srcX;
-    s.srcY = p.srcY;
-    s.fade = p.fade;
-}
-
-bool Load(SpriteSlot& s, const char* path, const Place& p) {
-    if (!LoadSlotImage(s.image, path)) return false;
-    Set(s, p);
-    return true;
-}
-
 // The five tiles of room 0's strip, tile 2 in view.
 bool LoadFirstStrip() {
     NameBuffer name;
@@ -51,17 +31,17 @@ bool LoadCharacters() {
     if (!LoadSlotImage(g_shadows[0].image, ".\\GDF\\c-02")) return false;
     for (SpriteSlot& shadow : g_shadows) {  // one image under the four characters
         shadow.image = g_shadows[0].image;
-        Set(shadow, {0, 0, 120, 18, 0, 0, 0});
+        PlaceSlot(shadow, {0, 0, 120, 18, 0, 0, 0});
     }
-    if (!Load(g_props[0], ".\\GDF\\o-1", {0, 80, 53, 256, 0, 0, 1})) return false;
-    if (!Load(g_props[1], ".\\GDF\\o-2", {50, 255, 155, 89, 0, 0, 0})) return false;
+    if (!LoadPlacedSlot(g_props[0], ".\\GDF\\o-1", {0, 80, 53, 256, 0, 0, 1})) return false;
+    if (!LoadPlacedSlot(g_props[1], ".\\GDF\\o-2", {50, 255, 155, 89, 0, 0, 0})) return false;
 
     // Enemy 1 stands in the player's room only in stage 2; elsewhere it waits,
     // hidden, in room 3 until the script places it.
     NameBuffer name;
     FormatNumberedName(name, ".\\GDF\\c-%d", 11);
     const bool stage2 = g_stage == 2;
-    if (!Load(g_actors[0], name, {stage2 ? 500 : 640, 180, 150, 180, 0, stage2 ? 720 : 0, stage2 ? 1 : 0}))
+    if (!LoadPlacedSlot(g_actors[0], name, {stage2 ? 500 : 640, 180, 150, 180, 0, stage2 ? 720 : 0, stage2 ? 1 : 0}))
         return false;
     if (stage2) {
         g_enemy1Room = 0;
@@ -69,9 +49,9 @@ bool LoadCharacters() {
     } else {
         g_enemy1Room = 3;
     }
-    if (!Load(g_actors[1], ".\\GDF\\c-01", {245, 180, 150, 180, 0, 0, 1})) return false;
-    if (!Load(g_actors[2], ".\\GDF\\c-01b", {0, 0, 187, 140, 0, 280, 0})) return false;
-    if (!Load(g_actors[3], ".\\GDF\\c-20", {120, 180, 150, 180, 0, 0, 0})) return false;
+    if (!LoadPlacedSlot(g_actors[1], ".\\GDF\\c-01", {245, 180, 150, 180, 0, 0, 1})) return false;
+    if (!LoadPlacedSlot(g_actors[2], ".\\GDF\\c-01b", {0, 0, 187, 140, 0, 280, 0})) return false;
+    if (!LoadPlacedSlot(g_actors[3], ".\\GDF\\c-20", {120, 180, 150, 180, 0, 0, 0})) return false;
     g_enemy2Room = 3;
     return true;
 }
@@ -84,61 +64,62 @@ bool LoadMeters() {
     SpriteSlot& staminaFrame = g_hud[1];
     if (!LoadSlotImage(healthFrame.image, ".\\GDF\\sys00")) return false;
     for (int i = 1; i < 4; ++i) g_hud[i].image = healthFrame.image;
-    Set(healthFrame, {20, 5, 50 * m + 5, 19, 0, 0, 1});
-    Set(staminaFrame, {20, 24, 50 * s + 5, 18, 0, 19, 1});
-    Set(g_hud[2], {healthFrame.x + healthFrame.width, 5, 5, 19, 405, 0, 1});
-    Set(g_hud[3], {staminaFrame.x + staminaFrame.width, 24, 5, 18, 405, 19, 1});
+    PlaceSlot(healthFrame, {20, 5, 50 * m + 5, 19, 0, 0, 1});
+    PlaceSlot(staminaFrame, {20, 24, 50 * s + 5, 18, 0, 19, 1});
+    PlaceSlot(g_hud[2], {healthFrame.x + healthFrame.width, 5, 5, 19, 405, 0, 1});
+    PlaceSlot(g_hud[3], {staminaFrame.x + staminaFrame.width, 24, 5, 18, 405, 19, 1});
 
     if (!LoadSlotImage(g_hud[4].image, ".\\GDF\\sys01")) return false;
     g_hud[5].image = g_hud[4].image;
-    Set(g_hud[4], {healthFrame.x + 5, healthFrame.y + 6, g_playerHp, 11, 0, 0, 1});
-    Set(g_hud[5], {staminaFrame.x + 5, staminaFrame.y + 1, 50 * s, 11, 0, 11, 1});
+    PlaceSlot(g_hud[4], {healthFrame.x + 5, healthFrame.y + 6, g_playerHp, 11, 0, 0, 1});
+    PlaceSlot(g_hud[5], {staminaFrame.x + 5, staminaFrame.y + 1, 50 * s, 11, 0, 11, 1});
     return true;
 }
 
 bool LoadGaugesAndMinimap() {
     SpriteSlot& icon = g_hud[6];
-    if (!Load(icon, ".\\GDF\\sys02", {465, 20, 150, 18, 0, 0, 1})) return false;
-    if (!Load(g_hud[7], ".\\GDF\\sys02-2", {icon.x, icon.y + 20, 150, 16, 0, 0, 0})) return false;
+    if (!LoadPlacedSlot(icon, ".\\GDF\\sys02", {465, 20, 150, 18, 0, 0, 1})) return false;
+    if (!LoadPlacedSlot(g_hud[7], ".\\GDF\\sys02-2", {icon.x, icon.y + 20, 150, 16, 0, 0, 0})) return false;
     SpriteSlot& exerciseFrame = g_hud[8];
-    if (!Load(exerciseFrame, ".\\GDF\\sys03", {30, 43, 124, 33, 0, 0, 1})) return false;
-    if (!Load(g_hud[9], ".\\GDF\\sys04", {exerciseFrame.x + 2, exerciseFrame.y + 2, 0, 29, 0, 0, 1})) return false;
+    if (!LoadPlacedSlot(exerciseFrame, ".\\GDF\\sys03", {30, 43, 124, 33, 0, 0, 1})) return false;
+    if (!LoadPlacedSlot(g_hud[9], ".\\GDF\\sys04", {exerciseFrame.x + 2, exerciseFrame.y + 2, 0, 29, 0, 0, 1}))
+        return false;
     SpriteSlot& minimap = g_hud[10];
-    if (!Load(minimap, ".\\GDF\\sys05", {400, 408, 221, 56, 0, 0, 1})) return false;
+    if (!LoadPlacedSlot(minimap, ".\\GDF\\sys05", {400, 408, 221, 56, 0, 0, 1})) return false;
     // The player's marker on room 0, tile 2.
-    if (!Load(g_hud[11], ".\\GDF\\sys06", {minimap.x + 47, minimap.y + 37, 16, 16, 0, 0, 0})) return false;
-    if (!Load(g_hud[12], ".\\GDF\\sys07", {0, 0, 98, 22, 0, 0, 0})) return false;
+    if (!LoadPlacedSlot(g_hud[11], ".\\GDF\\sys06", {minimap.x + 47, minimap.y + 37, 16, 16, 0, 0, 0})) return false;
+    if (!LoadPlacedSlot(g_hud[12], ".\\GDF\\sys07", {0, 0, 98, 22, 0, 0, 0})) return false;
     SpriteSlot& timeFrame = g_hud[13];
-    if (!Load(timeFrame, ".\\GDF\\sys08", {15, 410, 184, 39, 0, 0, 1})) return false;
-    if (!Load(g_hud[14], ".\\GDF\\sys09", {timeFrame.x + 34, timeFrame.y + 30, 0, 5, 0, 0, 1})) return false;
+    if (!LoadPlacedSlot(timeFrame, ".\\GDF\\sys08", {15, 410, 184, 39, 0, 0, 1})) return false;
+    if (!LoadPlacedSlot(g_hud[14], ".\\GDF\\sys09", {timeFrame.x + 34, timeFrame.y + 30, 0, 5, 0, 0, 1})) return false;
     if (!LoadSlotImage(g_hud[15].image, ".\\GDF\\sys20")) return false;
     g_hud[16].image = g_hud[15].image;  // the markers over the two enemies share one image
-    Set(g_hud[15], {0, 0, 21, 25, 0, 0, 0});
-    Set(g_hud[16], {0, 0, 21, 25, 0, 0, 0});
-    if (!Load(g_hud[17], ".\\GDF\\sys21", {300, 354, 39, 25, 0, 0, 1})) return false;
+    PlaceSlot(g_hud[15], {0, 0, 21, 25, 0, 0, 0});
+    PlaceSlot(g_hud[16], {0, 0, 21, 25, 0, 0, 0});
+    if (!LoadPlacedSlot(g_hud[17], ".\\GDF\\sys21", {300, 354, 39, 25, 0, 0, 1})) return false;
     // The cover over the map, at opacity 155 under the title box.
-    return Load(g_hud[24], ".\\GDF\\map0", {0, 80, 640, 300, 0, 0, 100});
+    return LoadPlacedSlot(g_hud[24], ".\\GDF\\map0", {0, 80, 640, 300, 0, 0, 100});
 }
 
 bool LoadMessageWindow() {
     const SpriteSlot& overlay = g_hud[24];
     SpriteSlot& titleBox = g_msgSprites[0];
-    if (!Load(titleBox, ".\\GDF\\tr0",
+    if (!LoadPlacedSlot(titleBox, ".\\GDF\\tr0",
               {215, overlay.y + (overlay.height - 35) / 2, 209, 35, 0, 35 * g_stage, 1}))
         return false;
     NameBuffer name;
     FormatNumberedName(name, ".\\GDF\\tr0%d", g_stage + 1);
-    if (!Load(g_msgSprites[1], name, {0, titleBox.y + (35 - 18) / 2, 640, 18, 0, 0, 0})) return false;
-    if (!Load(g_msgSprites[2], ".\\GDF\\tr0-1", {600, overlay.y + 275, 17, 10, 0, 0, 0})) return false;
-    if (!Load(g_msgSprites[3], ".\\GDF\\tr0-2", {281, 385, 77, 19, 0, 0, 0})) return false;
+    if (!LoadPlacedSlot(g_msgSprites[1], name, {0, titleBox.y + (35 - 18) / 2, 640, 18, 0, 0, 0})) return false;
+    if (!LoadPlacedSlot(g_msgSprites[2], ".\\GDF\\tr0-1", {600, overlay.y + 275, 17, 10, 0, 0, 0})) return false;
+    if (!LoadPlacedSlot(g_msgSprites[3], ".\\GDF\\tr0-2", {281, 385, 77, 19, 0, 0, 0})) return false;
     if (g_stage == 0) {
         // The target on the minimap: room 1, tile 3.
-        if (!Load(g_msgSprites[4], ".\\GDF\\tr0-4", {577, 445, 16, 16, 0, 0, 0})) return false;
+        if (!LoadPlacedSlot(g_msgSprites[4], ".\\GDF\\tr0-4", {577, 445, 16, 16, 0, 0, 0})) return false;
     } else if (g_stage == 3 || g_stage == 4) {
-        if (!Load(g_msgSprites[4], ".\\GDF\\tr0-6", {255, 186, 130, 88, 0, 0, 0})) return false;
+        if (!LoadPlacedSlot(g_msgSprites[4], ".\\GDF\\tr0-6", {255, 186, 130, 88, 0, 0, 0})) return false;
     }
-    if (!Load(g_msgSprites[5], ".\\GDF\\tr0-7", {284, 445, 72, 28, 0, 0, 1})) return false;
-    return Load(g_msgSprites[6], ".\\GDF\\tr0-5", {158, 200, 324, 52, 0, 0, 0});
+    if (!LoadPlacedSlot(g_msgSprites[5], ".\\GDF\\tr0-7", {284, 445, 72, 28, 0, 0, 1})) return false;
+    return LoadPlacedSlot(g_msgSprites[6], ".\\GDF\\tr0-5", {158, 200, 324, 52, 0, 0, 0});
 }
 
 }  // namespace
