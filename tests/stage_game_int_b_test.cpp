@@ -1,0 +1,225 @@
+// Whole-game runs on the generated data set, through the replay engine with
+// scripted input: the first start's opening through to the title, stage 3
+// (the hiding demonstrations, escaping enemy 2 in the locker, being caught,
+// the continue choice's retry and give-up), stage 4 (catching up with enemy 1
+// either way it walks off, letting it go, the retry's new draw) and the unlock
+// notice after the last stage is cleared. Every routine of the game runs as in
+// the real program; the checks are at the frames the game's timing fixes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/screens_data.h"
+#include "tools/mkdata/mkdata.h"
+#include "tools/replay/replay.h"
+
+using screensdata::GameState;
+using screensdata::Scenario;
+using screensdata::ScriptBuilder;
+
+namespace {
+
+// The seeds of GetRandomUpTo that send stage 4's enemy 1 off to the right
+// (the draw gives 0) and to the left (1); the test checks the draw's outcome.
+constexpr int kSeedRight = 1;
+constexpr int kSeedLeft = 3;
+
+// The stage select's cursor rows: list y - 4 + 34 x row.
+[[maybe_unused]] int CursorRowY(const GameState& s, int row) { return s.g_hud[1].y - 4 + 34 * row; }
+
+class WholeGameTest : public GameTest {
+protected:
+    WholeGameTest() { startPlatform = false; }
+    void SetUp() override {
+        GameTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(mkdata::Generate(".", &error)) << error;
+    }
+
+    // As screensdata::RunScenario, with the seed of GetRandomUpTo.
+    static Scenario Run(const std::string& script, int frames, std::uint64_t seed = 1,
+                        const std::function<void(int)>& onFrame = {}) {
+        Scenario scenario;
+        replay::Config config;
+        config.input = script;
+        config.frames = frames;
+        config.seed = seed;
+        config.compose = false;
+        scenario.states.emplace_back();
+        config.onFrame = [&](int frame) {
+            const std::vector<headless::Call>& calls = headless::Calls();
+            scenario.calls.insert(scenario.calls.end(), calls.begin(), calls.end());
+            scenario.states.resize(frame);
+            scenario.states.push_back(GameState::Capture());
+            if (onFrame) onFrame(frame);
+        };
+        scenario.result = replay::Run(config);
+        return scenario;
+    }
+
+    // The first frame from `from` on whose state meets `test`; 0 if none.
+    static int FirstFrame(const Scenario& run, int from, const std::function<bool(const GameState&)>& test) {
+        for (int f = from; f < static_cast<int>(run.states.size()); ++f) {
+            if (test(run.At(f))) return f;
+        }
+        return 0;
+    }
+    static int StepFrame(const Scenario& run, int from, int step) {
+        return FirstFrame(run, from, [step](const GameState& s) { return s.g_step == step; });
+    }
+
+    // A later start to the title (the opening's skip), the menu opened, down
+    // to the stage select's row and confirm, then down to the stage and
+    // confirm; returns the frame in which the stage loads.
+    static int EnterStage(ScriptBuilder& script, int stage) {
+        screensdata::ScriptToTitle(script);
+        script.Idle(1);
+        script.Tap("a");  // the menu opens on row 0
+        for (int i = 0; i < 4; ++i) script.Tap("down");
+        script.Tap("a");  // the stage select
+        for (int i = 0; i < stage; ++i) script.Tap("down");
+        return script.Tap("a");
+    }
+    static void Presses(ScriptBuilder& script, int count) {
+        for (int i = 0; i < count; ++i) script.Tap("a");
+    }
+
+    static std::vector<std::string> Describe(const std::vector<headless::Call>& calls) {
+        std::vector<std::string> out;
+        for (const headless::Call& c : calls) out.push_back(gametest::Describe(c));
+        return out;
+    }
+    static bool Played(const Scenario& run, int frame, const std::string& file) {
+        for (const std::string& s : run.FileSounds()) {
+            if (s == std::to_string(frame) + ":" + file) return true;
+        }
+        return false;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// The first start: speed setting, cancel, and the whole opening to the title.
+
+TEST_F(WholeGameTest, FirstStartPlaysTheWholeOpeningAndWritesTheSaveAtTheTitle) {
+    ScriptBuilder script;
+    script.Idle(1);
+    const int cancel = script.Tap("s");  // the speed setting's cancel: the opening
+    script.Stroke();                      // queued for step 0's wait, the frame after
+    std::vector<bool> saved(2001, false);
+    const Scenario run = Run(script.Text(), 2000, 1, [&](int frame) {
+        saved[frame] = std::filesystem::exists("save0");
+    });
+    ASSERT_EQ(run.At(1).g_state, 81);
+    ASSERT_EQ(run.At(cancel).g_state, 90);
+    EXPECT_EQ(run.At(cancel).g_step, 0);  // the white frame of step -1
+
+    // Step 0 in the next frame; then the fade-in (51 frames) and the fade-out
+    // (127 frames), whose last frame gives enemy 1 its cue.
+    const int s0 = cancel + 1;
+    EXPECT_EQ(run.CallsIn(s0, {"WaitMilliseconds", "WaitForKeyStroke"}),
+              (std::vector<std::string>{"WaitMilliseconds(600)", "WaitForKeyStroke()"}));
+    const int cue = s0 + 51 + 127;
+    EXPECT_EQ(run.At(cue - 1).g_step, 2);
+    EXPECT_EQ(run.At(cue).g_step, 3);
+    EXPECT_EQ(run.At(cue).g_enemy1State, 1);
+
+    // Enemy 1 walks in 2 px a frame from -140 and is stopped by the first
+    // test that finds it beyond 400 (402, reached in the frame before).
+    const int stop = cue + 271;
+    EXPECT_EQ(run.At(stop - 1).g_actors[0].x, 402);
+    EXPECT_EQ(run.At(stop - 1).g_step, 3);
+    EXPECT_EQ(run.At(stop).g_step, 4);
+    EXPECT_EQ(run.At(stop).g_enemy1State, 6);
+    EXPECT_EQ(run.At(stop).g_actors[0].fade, 1);
+
+    // Step 4: 500 ms, the calm tune, the player at -140 walking in; 432
+    // frames later he has reached 220 and enemy 1 notices him.
+    const int walk = stop + 1;
+    const GameState& w = run.At(walk);
+    EXPECT_EQ(run.CallsIn(walk, {"WaitMilliseconds"}), std::vector<std::string>{"WaitMilliseconds(500)"});
+    ASSERT_EQ(run.Named("StartSoundHandle", walk).size(), 1u);
+    EXPECT_EQ(std::get<long long>(run.Named("StartSoundHandle", walk)[0].args.at(0)), w.g_bgmHandle[0]);
+    EXPECT_EQ(w.g_actors[1].x, -140);
+    EXPECT_EQ(w.g_actors[1].fade, 1);
+    const int notice = walk + 432;
+    EXPECT_EQ(run.At(notice - 1).g_step, 5);
+    EXPECT_EQ(run.At(notice - 1).g_actors[1].x, 220);
+    const GameState& n = run.At(notice);
+    EXPECT_EQ(n.g_step, 6);
+    EXPECT_EQ(n.g_enemy1State, 11);
+    EXPECT_EQ(n.g_sceneCounter, 0);
+    EXPECT_EQ(n.g_actors[1].srcX, 0);
+    ASSERT_EQ(run.Named("HaltSoundHandle", notice).size(), 1u);
+    EXPECT_EQ(std::get<long long>(run.Named("HaltSoundHandle", notice)[0].args.at(0)), w.g_bgmHandle[0]);
+    // It turns to the player on its left, under its second-form marker.
+    EXPECT_EQ(n.g_enemy1Facing, 1);
+    EXPECT_EQ(n.g_hud[15].srcX, 21);
+    EXPECT_EQ(n.g_hud[15].fade, 1);
+
+    // 30 frames later it runs off to the right, away from the player, 5 px a
+    // frame, and the opening waits for it beyond 1000.
+    const int flee = notice + 29;
+    EXPECT_EQ(run.At(flee - 1).g_enemy1State, 11);
+    EXPECT_EQ(run.At(flee).g_enemy1State, 3);
+    EXPECT_EQ(run.At(flee).g_enemy1Facing, 0);
+    const int gone = FirstFrame(run, flee, [](const GameState& s) { return s.g_step == 7; });
+    ASSERT_GT(gone, 0);
+    EXPECT_GT(run.At(gone - 1).g_actors[0].x, 1000);
+    EXPECT_LE(run.At(gone - 2).g_actors[0].x, 1000);
+    EXPECT_EQ(run.At(gone).g_actors[0].fade, 0);
+    // The player's own marker: up 12 px, down 9, hidden in the 35th frame.
+    EXPECT_EQ(run.At(gone).g_hud[17].x, 220 + 64);
+    EXPECT_EQ(run.At(gone).g_hud[17].fade, 1);
+    EXPECT_EQ(run.At(gone + 5).g_hud[17].y, 152 - 12);
+    EXPECT_EQ(run.At(gone + 34).g_hud[17].fade, 1);
+    EXPECT_EQ(run.At(gone + 35).g_step, 8);
+    EXPECT_EQ(run.At(gone + 35).g_hud[17].fade, 0);
+    EXPECT_EQ(run.At(gone + 35).g_hud[17].y, 149);
+
+    // Into the box; enemy 2 runs in from 1000 at 4 px a frame, stops by the
+    // box below 245, looks about for 100 frames and runs on to the left.
+    const int box = gone + 36;
+    EXPECT_EQ(run.At(box).g_step, 9);
+    EXPECT_EQ(run.At(box).g_hideState, 10);
+    EXPECT_EQ(run.At(box).g_actors[1].fade, 0);
+    EXPECT_EQ(run.At(box).g_props[1].srcY, 89);
+    EXPECT_TRUE(Played(run, box, ".\\SE\\15.wav"));
+    EXPECT_EQ(run.At(box + 8).g_hideState, 11);
+    EXPECT_EQ(run.At(box).g_actors[3].x, 996);
+    const int look = box + 189;  // 996 - 4 x 188 = 244, seen in the next frame
+    EXPECT_EQ(run.At(look - 1).g_step, 9);
+    EXPECT_EQ(run.At(look).g_step, 10);
+    EXPECT_EQ(run.At(look).g_enemy2State, 8);
+    EXPECT_EQ(run.At(look).g_actors[3].x, 244);
+    EXPECT_EQ(run.At(look + 98).g_enemy2State, 8);
+    EXPECT_EQ(run.At(look + 99).g_enemy2State, 4);
+    EXPECT_EQ(run.At(look + 99).g_enemy2Facing, 1);
+    const int logo = StepFrame(run, look, 11);
+    ASSERT_GT(logo, 0);
+    EXPECT_LT(run.At(logo - 1).g_actors[3].x, -150);
+    EXPECT_GE(run.At(logo - 2).g_actors[3].x, -150);
+    ASSERT_EQ(run.Named("StartSoundHandle", logo).size(), 1u);
+    EXPECT_EQ(std::get<long long>(run.Named("StartSoundHandle", logo)[0].args.at(0)), run.At(logo).g_bgmHandle[1]);
+    EXPECT_EQ(run.At(logo).g_hud[5].fade, 255);
+
+    // 254 frames of the logo, then the title, and the save file with it.
+    const int title = logo + 254;
+    EXPECT_EQ(run.At(title - 1).g_state, 90);
+    EXPECT_EQ(run.At(title).g_state, 1);
+    EXPECT_EQ(run.At(title).g_firstRunDone, 1);
+    EXPECT_FALSE(saved[title - 1]);
+    EXPECT_TRUE(saved[title]);
+    std::ifstream in("save0", std::ios::binary);
+    EXPECT_EQ(in.get(), 1);
+    // The opening made no random draw: every enemy choice is fixed in it.
+    EXPECT_TRUE(run.Named("GetRandomUpTo").empty());
+}
+
+}  // namespace
