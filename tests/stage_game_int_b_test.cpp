@@ -32,7 +32,7 @@ constexpr int kSeedRight = 1;
 constexpr int kSeedLeft = 3;
 
 // The stage select's cursor rows: list y - 4 + 34 x row.
-[[maybe_unused]] int CursorRowY(const GameState& s, int row) { return s.g_hud[1].y - 4 + 34 * row; }
+int CursorRowY(const GameState& s, int row) { return s.g_hud[1].y - 4 + 34 * row; }
 
 class WholeGameTest : public GameTest {
 protected:
@@ -75,10 +75,12 @@ protected:
         return FirstFrame(run, from, [step](const GameState& s) { return s.g_step == step; });
     }
 
-    // A later start to the title (the opening's skip), the menu opened, down
-    // to the stage select's row and confirm, then down to the stage and
-    // confirm; returns the frame in which the stage loads.
+    // A later start (a later start's save unless a save is there already) to
+    // the title by the opening's skip, the menu opened, down to the stage
+    // select's row and confirm, then down to the stage and confirm; returns
+    // the frame in which the stage loads.
     static int EnterStage(ScriptBuilder& script, int stage) {
+        if (!std::filesystem::exists("save0")) screensdata::WriteSave(screensdata::LaterStartSave());
         screensdata::ScriptToTitle(script);
         script.Idle(1);
         script.Tap("a");  // the menu opens on row 0
@@ -89,6 +91,20 @@ protected:
     }
     static void Presses(ScriptBuilder& script, int count) {
         for (int i = 0; i < count; ++i) script.Tap("a");
+    }
+
+    // Stage 3 from the stage select to its chase: the title box and two pages,
+    // the hiding demonstration, three pages, the demonstration of leaving the
+    // locker and five pages. Returns the frame of the last page's press, in
+    // which the chase starts; *load gets the frame the stage loaded in.
+    static int ToChase(ScriptBuilder& script, int* load) {
+        *load = EnterStage(script, 3);
+        Presses(script, 3);
+        script.IdleUntil(*load + 180);  // past the 170 frames of the demonstration
+        Presses(script, 3);
+        script.IdleUntil(*load + 288);  // past the 100 frames of the second one
+        Presses(script, 4);
+        return script.Tap("a");
     }
 
     static std::vector<std::string> Describe(const std::vector<headless::Call>& calls) {
@@ -220,6 +236,126 @@ TEST_F(WholeGameTest, FirstStartPlaysTheWholeOpeningAndWritesTheSaveAtTheTitle) 
     EXPECT_EQ(in.get(), 1);
     // The opening made no random draw: every enemy choice is fixed in it.
     EXPECT_TRUE(run.Named("GetRandomUpTo").empty());
+}
+
+// ---------------------------------------------------------------------------
+// Stage 3.
+
+TEST_F(WholeGameTest, StageThreeDemonstrationsHideInTheLockerAndLeaveIt) {
+    ScriptBuilder script;
+    int load = 0;
+    const int chase = ToChase(script, &load);
+    const Scenario run = Run(script.Text(), chase);
+    ASSERT_EQ(run.At(load).g_state, 51);
+    ASSERT_EQ(run.At(load).g_stage, 3);
+
+    // The hiding demonstration: the player walks right from frame 30 to 90,
+    // the strip bringing the locker to him, and at 120 up with A puts him in.
+    const int demo = StepFrame(run, load, 3);
+    ASSERT_GT(demo, 0);
+    EXPECT_EQ(run.At(demo + 29).g_playerAction, 0);
+    EXPECT_EQ(run.At(demo + 30).g_playerAction, 1);
+    EXPECT_EQ(run.At(demo + 90).g_playerAction, 0);
+    EXPECT_EQ(run.At(demo + 90).g_props[0].x, 400 - 2 * 60);
+    EXPECT_EQ(run.At(demo + 119).g_hideState, 0);
+    const GameState& in = run.At(demo + 120);
+    EXPECT_EQ(in.g_hideState, 1);
+    EXPECT_EQ(in.g_actors[1].fade, 0);
+    EXPECT_TRUE(Played(run, demo + 120, ".\\SE\\16.wav"));
+    EXPECT_EQ(run.At(demo + 126).g_hideState, 2);
+    EXPECT_EQ(run.At(demo + 126).g_props[0].srcX, 106);
+    EXPECT_EQ(run.At(demo + 170).g_step, 4);
+    EXPECT_EQ(run.At(demo + 171).g_step, 5);  // the next page, the player still inside
+    EXPECT_EQ(run.At(demo + 171).g_hideState, 2);
+    EXPECT_EQ(run.At(demo + 171).g_msgSprites[1].srcY, 36);
+
+    // Leaving the locker: at frame 30 of its demonstration the way out
+    // starts, its first frame counted by the player routine in the same
+    // frame; the player shows again at its 6th frame and is out at its 12th.
+    const int leave = StepFrame(run, demo, 9);
+    ASSERT_GT(leave, 0);
+    EXPECT_EQ(run.At(leave + 29).g_hideState, 2);
+    EXPECT_EQ(run.At(leave + 30).g_hideState, 3);
+    EXPECT_TRUE(Played(run, leave + 30, ".\\SE\\16.wav"));
+    EXPECT_EQ(run.At(leave + 34).g_actors[1].fade, 0);
+    EXPECT_EQ(run.At(leave + 35).g_actors[1].fade, 1);
+    EXPECT_EQ(run.At(leave + 35).g_props[0].srcX, 0);
+    EXPECT_EQ(run.At(leave + 40).g_hideState, 3);
+    EXPECT_EQ(run.At(leave + 41).g_hideState, 0);
+    EXPECT_EQ(run.At(leave + 100).g_step, 10);
+    EXPECT_EQ(run.At(leave + 101).g_step, 11);
+    EXPECT_EQ(run.At(leave + 101).g_msgSprites[1].srcY, 90);
+
+    // The chase starts with the last page's press.
+    const GameState& c = run.At(chase);
+    EXPECT_EQ(run.At(chase - 1).g_msgSprites[1].srcY, 162);
+    EXPECT_EQ(run.At(chase - 1).g_msgSprites[1].height, 64);
+    EXPECT_EQ(c.g_step, 17);
+    EXPECT_EQ(c.g_alertMode, 9);
+    EXPECT_EQ(c.g_hud[7].width, 150);
+    EXPECT_EQ(c.g_hud[7].fade, 1);
+    EXPECT_EQ(c.g_hud[24].fade, 0);
+    EXPECT_EQ(c.g_actors[3].x, 1500 - 4);
+    EXPECT_EQ(c.g_enemy2Room, 0);
+    EXPECT_EQ(c.g_lockDirs + c.g_holdButtons + c.g_lockConfirm + c.g_lockCancel, 0);
+    ASSERT_EQ(run.Named("StartSoundHandle", chase).size(), 1u);
+    EXPECT_EQ(std::get<long long>(run.Named("StartSoundHandle", chase)[0].args.at(0)), c.g_bgmHandle[2]);
+}
+
+// Hidden in the locker before enemy 2 comes into view, the player is never
+// noticed; enemy 2 runs past and out of view to the left, the player climbs
+// out, and the stage is cleared.
+TEST_F(WholeGameTest, StageThreeHidingInTheLockerEscapesEnemy2) {
+    ScriptBuilder script;
+    int load = 0;
+    const int chase = ToChase(script, &load);
+    const int hide = script.Tap("up a");
+    script.IdleUntil(chase + 340);
+    const int out = script.Tap("a");
+    script.IdleUntil(chase + 560);
+    const int back = script.Tap("a");
+    const Scenario run = Run(script.Text(), back + 2);
+
+    EXPECT_EQ(run.At(hide).g_hideState, 1);
+    EXPECT_EQ(run.At(hide).g_actors[1].fade, 0);
+    // Enemy 2 runs left 4 px a frame the whole way, unaware of the player.
+    for (int f = chase; f < out + 12; ++f) {
+        const GameState& s = run.At(f);
+        ASSERT_EQ(s.g_enemy2State, 4) << f;
+        ASSERT_EQ(s.g_enemy2Noticed, 0) << f;
+        ASSERT_EQ(s.g_actors[3].x, 1500 - 4 * (f - chase + 1)) << f;
+    }
+    EXPECT_LT(run.At(out).g_actors[3].x, 245 - 50);
+    EXPECT_EQ(run.At(out).g_hideState, 3);
+    EXPECT_TRUE(Played(run, out, ".\\SE\\16.wav"));
+    EXPECT_EQ(run.At(out + 4).g_actors[1].fade, 0);
+    EXPECT_EQ(run.At(out + 5).g_actors[1].fade, 1);
+    EXPECT_EQ(run.At(out + 11).g_hideState, 0);
+    EXPECT_EQ(run.At(out + 11).g_lockConfirm, 0);
+
+    // At exactly -140 the stage is not yet won; the next frame's -144 is.
+    const int clear = StepFrame(run, chase, 18);
+    ASSERT_GT(clear, 0);
+    EXPECT_EQ(run.At(clear - 2).g_actors[3].x, -140);
+    EXPECT_EQ(run.At(clear - 1).g_step, 17);
+    EXPECT_EQ(run.At(clear).g_enemy2State, 0);
+    EXPECT_EQ(run.At(clear).g_lockDirs, 1);
+    ASSERT_EQ(run.Named("HaltSoundHandle", clear + 1).size(), 1u);
+    EXPECT_EQ(std::get<long long>(run.Named("HaltSoundHandle", clear + 1)[0].args.at(0)),
+              run.At(clear).g_bgmHandle[2]);
+    EXPECT_EQ(run.At(clear + 89).g_msgSprites[6].fade, 0);
+    EXPECT_EQ(run.At(clear + 90).g_msgSprites[6].fade, 1);
+    EXPECT_EQ(run.At(clear + 90).g_msgSprites[6].srcY, 0);
+    EXPECT_TRUE(Played(run, clear + 90, ".\\SE\\m01.wav"));
+    EXPECT_EQ(run.At(clear + 130).g_step, 99);
+    EXPECT_EQ(run.At(clear + 130).g_stageCleared[3], 1);
+
+    // Confirm at step 99: back to the stage select, on stage 3's row, silently.
+    const GameState& sel = run.At(back);
+    EXPECT_EQ(sel.g_state, 50);
+    EXPECT_EQ(sel.g_stageCleared[3], 1);
+    EXPECT_EQ(sel.g_hud[2].y, CursorRowY(sel, 3));
+    EXPECT_TRUE(run.Named("StartFileSound", back).empty());
 }
 
 }  // namespace
