@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,15 @@ protected:
         Presses(script, 3);
         script.IdleUntil(*load + 288);  // past the 100 frames of the second one
         Presses(script, 4);
+        return script.Tap("a");
+    }
+
+    // Stage 4 from the stage select: the title box and five pages. Returns
+    // the frame of the last press, in which the task starts (step 5 runs in
+    // the same frame).
+    static int ToStageFourTask(ScriptBuilder& script, int* load) {
+        *load = EnterStage(script, 4);
+        Presses(script, 5);
         return script.Tap("a");
     }
 
@@ -356,6 +367,257 @@ TEST_F(WholeGameTest, StageThreeHidingInTheLockerEscapesEnemy2) {
     EXPECT_EQ(sel.g_stageCleared[3], 1);
     EXPECT_EQ(sel.g_hud[2].y, CursorRowY(sel, 3));
     EXPECT_TRUE(run.Named("StartFileSound", back).empty());
+}
+
+// Standing in view: enemy 2 sees the player as it comes within 490, raises
+// the alarm for 30 frames, runs at him, lunges from 119 px or less and
+// catches him; the hit takes the stage's 50 health and the defeat hands over
+// to the failure sequence and the continue choice. A retry goes back to the
+// last page and the chase starts afresh; being caught again and giving up
+// leaves for the stage select without the stage's flag.
+TEST_F(WholeGameTest, StageThreeCaughtThenRetryThenGiveUp) {
+    ScriptBuilder script;
+    int load = 0;
+    const int chase = ToChase(script, &load);
+    // The frames of the first chase, counted from its start (the player
+    // stands still at 245 and the strip does not move).
+    const int alarm = chase + 253;    // enemy 2 at 488 in the frame before
+    const int charge = alarm + 29;    // an alarm entered at timer 30 lasts 30 frames
+    const int lunge = charge + 32;    // at 364 in the frame before: 119 px in front
+    const int catchFrame = lunge + 5; // the catch test in the lunge's 6th frame
+    const int defeat = catchFrame + 12;
+    const int failStep = defeat + 12;
+    const int choice = failStep + 70;
+    script.IdleUntil(choice + 2);
+    const int show = script.Tap("a");
+    const int retry = script.Tap("a");
+    const int chase2 = script.Tap("a");
+    script.IdleUntil(chase2 + 415);
+    const int show2 = script.Tap("a");
+    const int down = script.Tap("down");
+    const int giveUp = script.Tap("a");
+    const Scenario run = Run(script.Text(), giveUp + 1);
+
+    EXPECT_EQ(run.At(alarm - 1).g_actors[3].x, 488);
+    EXPECT_EQ(run.At(alarm - 1).g_enemy2State, 4);
+    EXPECT_EQ(run.At(alarm).g_enemy2State, 7);
+    EXPECT_EQ(run.At(alarm).g_enemy2Noticed, 1);
+    EXPECT_EQ(run.At(charge - 1).g_enemy2State, 7);
+    EXPECT_EQ(run.At(charge).g_enemy2State, 4);
+    EXPECT_EQ(run.At(lunge - 1).g_actors[3].x, 245 + 119);
+    EXPECT_EQ(run.At(lunge).g_enemy2State, 5);
+    EXPECT_EQ(run.At(lunge).g_actors[3].x, 245 + 119 - 55);
+    EXPECT_EQ(run.At(catchFrame - 1).g_playerAction, 0);
+    const GameState& caught = run.At(catchFrame);
+    EXPECT_EQ(caught.g_playerAction, 10);
+    EXPECT_EQ(caught.g_playerFacing, 0);  // turned to enemy 2, on his right
+    EXPECT_EQ(caught.g_lockConfirm, 1);
+    EXPECT_EQ(caught.g_lockCancel, 1);
+    EXPECT_TRUE(Played(run, catchFrame, ".\\SE\\12.wav"));
+    EXPECT_EQ(run.At(catchFrame + 1).g_hud[4].width, 0);  // the hit's first frame
+    EXPECT_EQ(run.At(defeat - 1).g_playerAction, 10);
+    EXPECT_EQ(run.At(defeat).g_playerAction, 99);
+    // The defeat's first frame: the fallen pose 29 px right and 41 px below.
+    const GameState& fall = run.At(defeat + 1);
+    EXPECT_EQ(fall.g_actors[1].fade, 0);
+    EXPECT_EQ(fall.g_actors[2].fade, 1);
+    EXPECT_EQ(fall.g_actors[2].x, 245 + 29);
+    EXPECT_EQ(fall.g_actors[2].y, 180 + 41);
+    ASSERT_EQ(run.Named("HaltSoundHandle", defeat + 1).size(), 1u);
+    EXPECT_EQ(std::get<long long>(run.Named("HaltSoundHandle", defeat + 1)[0].args.at(0)), fall.g_bgmHandle[2]);
+    EXPECT_EQ(run.At(failStep - 1).g_step, 17);
+    EXPECT_EQ(run.At(failStep).g_step, 90);
+    EXPECT_EQ(run.At(failStep).g_actors[2].srcY, 280);
+    EXPECT_TRUE(Played(run, failStep, ".\\SE\\21.wav"));
+    // The failure sequence: the banner's failed half at 30, the choice at 70.
+    EXPECT_EQ(run.At(failStep + 29).g_msgSprites[6].fade, 0);
+    EXPECT_EQ(run.At(failStep + 30).g_msgSprites[6].fade, 1);
+    EXPECT_EQ(run.At(failStep + 30).g_msgSprites[6].srcY, 52);
+    EXPECT_TRUE(Played(run, failStep + 30, ".\\SE\\m01.wav"));
+    EXPECT_EQ(run.At(choice - 1).g_step, 90);
+    EXPECT_EQ(run.At(choice).g_step, 91);
+    EXPECT_EQ(run.At(choice).g_lockConfirm, 0);
+
+    // The continue choice, retry highlighted.
+    const GameState& shown = run.At(show);
+    EXPECT_EQ(shown.g_step, 92);
+    EXPECT_EQ(shown.g_msgSprites[4].fade, 1);
+    EXPECT_EQ(shown.g_msgSprites[4].srcY, 0);
+    EXPECT_EQ(shown.g_msgSprites[6].fade, 0);
+    EXPECT_EQ(shown.g_hud[24].fade, 100);
+    EXPECT_TRUE(Played(run, show, ".\\SE\\02.wav"));
+
+    // Retry: the last page before the task, everything put back.
+    const GameState& r = run.At(retry);
+    EXPECT_EQ(r.g_step, 15);
+    EXPECT_TRUE(Played(run, retry, ".\\SE\\04.wav"));
+    EXPECT_EQ(r.g_msgSprites[4].fade, 0);
+    EXPECT_NE(r.g_msgSprites[2].fade, 0);
+    EXPECT_EQ(r.g_msgSprites[1].srcY, 162);
+    EXPECT_EQ(r.g_msgSprites[1].height, 64);
+    EXPECT_EQ(r.g_layers[0].x, -1280);
+    EXPECT_EQ(r.g_props[0].x, 400);  // the locker where the stage began
+    EXPECT_EQ(r.g_actors[1].x, 245);
+    EXPECT_EQ(r.g_actors[1].fade, 1);
+    EXPECT_EQ(r.g_actors[2].fade, 0);
+    EXPECT_EQ(r.g_playerAction, 0);
+    EXPECT_EQ(r.g_hud[4].width, 50);
+    EXPECT_EQ(r.g_actors[3].fade, 0);
+    EXPECT_EQ(r.g_enemy2State, 0);
+    EXPECT_EQ(r.g_hud[24].fade, 100);
+    // The page's press starts the chase as the first time.
+    const GameState& c2 = run.At(chase2);
+    EXPECT_EQ(c2.g_step, 17);
+    EXPECT_EQ(c2.g_actors[3].x, 1500 - 4);
+    EXPECT_EQ(c2.g_enemy2Noticed, 0);
+    EXPECT_EQ(c2.g_hud[24].fade, 0);
+    EXPECT_EQ(c2.g_lockDirs + c2.g_holdButtons + c2.g_lockConfirm + c2.g_lockCancel, 0);
+    // Caught again at the same frames of the chase.
+    EXPECT_EQ(run.At(chase2 + (catchFrame - chase)).g_playerAction, 10);
+    EXPECT_EQ(run.At(chase2 + (choice - chase)).g_step, 91);
+
+    // Give up: down highlights it, confirm leaves without a sound or the flag.
+    EXPECT_EQ(run.At(show2).g_step, 92);
+    EXPECT_EQ(run.At(down).g_msgSprites[4].srcY, 88);
+    EXPECT_TRUE(Played(run, down, ".\\SE\\01.wav"));
+    const GameState& sel = run.At(giveUp);
+    EXPECT_EQ(sel.g_state, 50);
+    EXPECT_EQ(sel.g_stageCleared[3], 0);
+    EXPECT_EQ(sel.g_hud[2].y, CursorRowY(sel, 3));
+    EXPECT_TRUE(run.Named("StartFileSound", giveUp).empty());
+}
+
+// ---------------------------------------------------------------------------
+// Stage 4.
+
+struct CatchCase {
+    const char* name;
+    int seed;
+    const char* keys;       // the run after enemy 1
+    int state;              // the walk the draw gives enemy 1
+    int startX;             // where it starts, its first step made
+    int facing;             // the player's facing when he catches up
+};
+void PrintTo(const CatchCase& c, std::ostream* os) { *os << c.name; }
+class StageFourCatchTest : public WholeGameTest, public ::testing::WithParamInterface<CatchCase> {};
+
+// Enemy 1 walks off one way or the other by the seed's draw; running after it
+// closes 2 px a frame, and the first frame that finds it less than 200 px
+// ahead, the player facing it, clears the stage.
+TEST_P(StageFourCatchTest, RunningAfterEnemy1CatchesItUp) {
+    const CatchCase& c = GetParam();
+    ScriptBuilder script;
+    int load = 0;
+    const int task = ToStageFourTask(script, &load);
+    script.Hold(c.keys, 400);
+    script.IdleUntil(task + 600);
+    const int back = script.Tap("a");
+    const Scenario run = Run(script.Text(), back + 1, c.seed);
+
+    const GameState& t = run.At(task);
+    ASSERT_EQ(t.g_step, 6);
+    EXPECT_EQ(run.At(task - 1).g_msgSprites[1].srcY, 72);
+    EXPECT_EQ(run.At(task - 1).g_msgSprites[1].height, 64);
+    ASSERT_EQ(t.g_enemy1State, c.state);
+    EXPECT_EQ(t.g_actors[0].x, c.startX);
+    EXPECT_EQ(t.g_enemy1Room, 0);
+    EXPECT_EQ(t.g_hud[24].fade, 0);
+    EXPECT_EQ(t.g_lockConfirm, 1);
+    EXPECT_EQ(t.g_lockDirs + t.g_holdButtons + t.g_lockCancel, 0);
+    EXPECT_EQ(run.Named("GetRandomUpTo", task).size(), 1u);
+    ASSERT_EQ(run.Named("StartSoundHandle", task).size(), 1u);
+    EXPECT_EQ(std::get<long long>(run.Named("StartSoundHandle", task)[0].args.at(0)), t.g_bgmHandle[0]);
+
+    const int caught = StepFrame(run, task, 7);
+    ASSERT_GT(caught, 0);
+    const GameState& before = run.At(caught - 2);
+    const GameState& last = run.At(caught - 1);
+    const int gapBefore = std::abs(before.g_actors[0].x - before.g_actors[1].x);
+    const int gap = std::abs(last.g_actors[0].x - last.g_actors[1].x);
+    EXPECT_EQ(gapBefore, 201);
+    EXPECT_EQ(gap, 199);
+    EXPECT_EQ(last.g_playerFacing, c.facing);
+    EXPECT_EQ(last.g_playerAction, c.facing == 0 ? 2 : 4);
+    const GameState& k = run.At(caught);
+    EXPECT_EQ(k.g_enemy1State, 0);
+    EXPECT_EQ(k.g_playerAction, 0);
+    EXPECT_EQ(k.g_direction, 0);
+    EXPECT_EQ(k.g_lockDirs + k.g_holdButtons + k.g_lockConfirm + k.g_lockCancel, 4);
+    // Enemy 1 stands where it was caught; the clear sequence follows.
+    EXPECT_EQ(run.At(caught + 50).g_actors[0].x, k.g_actors[0].x);
+    EXPECT_EQ(run.At(caught + 90).g_msgSprites[6].fade, 1);
+    EXPECT_EQ(run.At(caught + 90).g_msgSprites[6].srcY, 0);
+    EXPECT_EQ(run.At(caught + 130).g_step, 99);
+    EXPECT_EQ(run.At(caught + 130).g_stageCleared[4], 1);
+    EXPECT_EQ(run.At(back).g_state, 50);
+    EXPECT_EQ(run.At(back).g_hud[2].y, CursorRowY(run.At(back), 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WholeGame, StageFourCatchTest,
+    ::testing::Values(CatchCase{"WalkingOffRight", kSeedRight, "right s", 1, 872, 0},
+                      CatchCase{"WalkingOffLeft", kSeedLeft, "left s", 2, -382, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Left alone, enemy 1 walks out of the room: the next frame fails the stage;
+// the continue choice's retry goes back to the last page, and the task's new
+// start draws the direction anew.
+TEST_F(WholeGameTest, StageFourEnemy1LeavesTheRoomThenRetry) {
+    ScriptBuilder script;
+    int load = 0;
+    const int task = ToStageFourTask(script, &load);
+    // Walking right from 870 at 2 px a frame, its first step made in the
+    // task's own frame, it reaches the strip's right end (1920) 524 frames on.
+    const int left = task + 524;
+    const int fail = left + 1;
+    const int choice = fail + 70;
+    script.IdleUntil(choice + 2);
+    const int show = script.Tap("a");
+    const int retry = script.Tap("a");
+    const int again = script.Tap("a");
+    const Scenario run = Run(script.Text(), again + 1, kSeedRight);
+
+    ASSERT_EQ(run.At(task).g_enemy1State, 1);
+    EXPECT_EQ(run.At(left - 1).g_enemy1Room, 0);
+    EXPECT_EQ(run.At(left).g_enemy1Room, 1);
+    EXPECT_EQ(run.At(left).g_actors[0].x, -80);
+    EXPECT_EQ(run.At(left).g_step, 6);
+    const GameState& f = run.At(fail);
+    EXPECT_EQ(f.g_step, 90);
+    EXPECT_EQ(f.g_lockDirs + f.g_holdButtons + f.g_lockConfirm + f.g_lockCancel, 4);
+    ASSERT_EQ(run.Named("HaltSoundHandle", fail).size(), 1u);
+    EXPECT_EQ(std::get<long long>(run.Named("HaltSoundHandle", fail)[0].args.at(0)), f.g_bgmHandle[0]);
+    EXPECT_EQ(run.At(fail + 30).g_msgSprites[6].srcY, 52);
+    EXPECT_EQ(run.At(fail + 30).g_msgSprites[6].fade, 1);
+    EXPECT_EQ(run.At(choice).g_step, 91);
+
+    const GameState& s = run.At(show);
+    EXPECT_EQ(s.g_step, 92);
+    EXPECT_EQ(s.g_msgSprites[4].fade, 1);
+    EXPECT_EQ(s.g_lockDirs, 0);
+
+    const GameState& r = run.At(retry);
+    EXPECT_EQ(r.g_step, 4);
+    EXPECT_EQ(r.g_msgSprites[1].srcY, 72);
+    EXPECT_EQ(r.g_layers[0].x, -1280);
+    EXPECT_EQ(r.g_actors[1].x, 245);
+    EXPECT_EQ(r.g_actors[1].srcX, 0);
+    EXPECT_EQ(r.g_actors[1].srcY, 0);
+    EXPECT_EQ(r.g_playerFacing, 0);
+    EXPECT_EQ(r.g_hud[24].fade, 100);
+
+    // The page's press starts the task afresh, with a draw of its own.
+    const GameState& a = run.At(again);
+    EXPECT_EQ(a.g_step, 6);
+    EXPECT_EQ(a.g_enemy1Room, 0);
+    EXPECT_TRUE((a.g_enemy1State == 1 && a.g_actors[0].srcY == 0) ||
+                (a.g_enemy1State == 2 && a.g_actors[0].srcY == 180));
+    int draws = 0;
+    for (const headless::Call& c : run.Named("GetRandomUpTo")) {
+        if (std::get<long long>(c.args.at(0)) == 1) ++draws;
+    }
+    EXPECT_EQ(draws, 2);
+    EXPECT_EQ(run.Named("GetRandomUpTo", again).size(), 1u);
 }
 
 }  // namespace
