@@ -620,4 +620,67 @@ TEST_F(WholeGameTest, StageFourEnemy1LeavesTheRoomThenRetry) {
     EXPECT_EQ(run.Named("GetRandomUpTo", again).size(), 1u);
 }
 
+// ---------------------------------------------------------------------------
+// The unlock notice.
+
+// From a save with stages 0 to 3 cleared, clearing stage 4 brings the stage
+// select back with the unlock notice, once: confirm closes it, and after the
+// title (which saves the unlock) the stage select comes up plain.
+TEST_F(WholeGameTest, ClearingTheLastStageShowsTheUnlockNoticeOnce) {
+    screensdata::SaveValues save = screensdata::LaterStartSave();
+    for (int i = 0; i < 4; ++i) screensdata::SetValue(save, screensdata::kStageCleared0 + i, 1);
+    screensdata::WriteSave(save);
+    ScriptBuilder script;
+    int load = 0;
+    const int task = ToStageFourTask(script, &load);
+    script.Hold("right s", 400);
+    script.IdleUntil(task + 600);
+    const int back = script.Tap("a");
+    const int upDown = script.Tap("down");
+    const int close = script.Tap("a");
+    const int moved = script.Tap("down");
+    const int title = script.Tap("s");
+    script.Idle(1);
+    script.Tap("a");
+    for (int i = 0; i < 4; ++i) script.Tap("down");
+    const int again = script.Tap("a");
+    const Scenario run = Run(script.Text(), again + 1, kSeedRight);
+
+    ASSERT_EQ(run.At(back - 1).g_step, 99);
+    const GameState& n = run.At(back);
+    ASSERT_EQ(n.g_state, 50);
+    EXPECT_EQ(n.g_step, 9);
+    EXPECT_EQ(n.g_hud[24].fade, 100);
+    EXPECT_EQ(n.g_msgSprites[0].fade, 1);
+    EXPECT_EQ(n.g_bonusUnlocked, 1);
+    EXPECT_EQ(n.g_bonusMarker, 1);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(n.g_hud[3 + i].fade, 1) << i;
+    EXPECT_TRUE(Played(run, back, ".\\SE\\07.wav"));
+    // While it shows, down does nothing; confirm closes it without a stage.
+    EXPECT_EQ(run.At(upDown).g_hud[2].y, n.g_hud[2].y);
+    EXPECT_TRUE(run.Named("StartFileSound", upDown).empty());
+    const GameState& c = run.At(close);
+    EXPECT_EQ(c.g_state, 50);
+    EXPECT_EQ(c.g_step, 0);
+    EXPECT_EQ(c.g_hud[24].fade, 0);
+    EXPECT_EQ(c.g_msgSprites[0].fade, 0);
+    EXPECT_TRUE(Played(run, close, ".\\SE\\02.wav"));
+    EXPECT_EQ(run.At(moved).g_hud[2].y, CursorRowY(c, 0));  // from stage 4 round to 0
+
+    // The title saves the unlock; the stage select shows no notice again.
+    EXPECT_EQ(run.At(title).g_state, 1);
+    std::ifstream in("save0", std::ios::binary);
+    std::vector<int> bytes;
+    for (int b = in.get(); b != EOF; b = in.get()) bytes.push_back(b);
+    ASSERT_GE(bytes.size(), 16u);
+    EXPECT_EQ(bytes[screensdata::kBonusUnlocked - 1], 1);
+    EXPECT_EQ(bytes[screensdata::kBonusMarker - 1], 1);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(bytes[screensdata::kStageCleared0 - 1 + i], 1) << i;
+    const GameState& a = run.At(again);
+    EXPECT_EQ(a.g_state, 50);
+    EXPECT_EQ(a.g_step, 0);
+    EXPECT_EQ(a.g_msgSprites[0].fade, 0);
+    EXPECT_FALSE(Played(run, again, ".\\SE\\07.wav"));
+}
+
 }  // namespace
