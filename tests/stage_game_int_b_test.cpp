@@ -123,6 +123,12 @@ protected:
         for (const headless::Call& c : calls) out.push_back(gametest::Describe(c));
         return out;
     }
+    static bool StartedHandle(const Scenario& run, int frame, int handle) {
+        for (const headless::Call& c : run.Named("StartSoundHandle", frame)) {
+            if (std::get<long long>(c.args.at(0)) == handle) return true;
+        }
+        return false;
+    }
     static bool Played(const Scenario& run, int frame, const std::string& file) {
         for (const std::string& s : run.FileSounds()) {
             if (s == std::to_string(frame) + ":" + file) return true;
@@ -189,6 +195,7 @@ TEST_F(WholeGameTest, FirstStartPlaysTheWholeOpeningAndWritesTheSaveAtTheTitle) 
     EXPECT_EQ(n.g_enemy1Facing, 1);
     EXPECT_EQ(n.g_hud[15].srcX, 21);
     EXPECT_EQ(n.g_hud[15].fade, 1);
+    EXPECT_TRUE(StartedHandle(run, notice, n.g_seHandle[1]));
 
     // 30 frames later it runs off to the right, away from the player, 5 px a
     // frame, and the opening waits for it beyond 1000.
@@ -225,6 +232,9 @@ TEST_F(WholeGameTest, FirstStartPlaysTheWholeOpeningAndWritesTheSaveAtTheTitle) 
     EXPECT_EQ(run.At(look).g_step, 10);
     EXPECT_EQ(run.At(look).g_enemy2State, 8);
     EXPECT_EQ(run.At(look).g_actors[3].x, 244);
+    EXPECT_EQ(run.At(look).g_hud[16].fade, 1);  // its first-form marker, with its sound
+    EXPECT_EQ(run.At(look).g_hud[16].srcX, 0);
+    EXPECT_TRUE(StartedHandle(run, look, run.At(look).g_seHandle[0]));
     EXPECT_EQ(run.At(look + 98).g_enemy2State, 8);
     EXPECT_EQ(run.At(look + 99).g_enemy2State, 4);
     EXPECT_EQ(run.At(look + 99).g_enemy2Facing, 1);
@@ -369,6 +379,56 @@ TEST_F(WholeGameTest, StageThreeHidingInTheLockerEscapesEnemy2) {
     EXPECT_TRUE(run.Named("StartFileSound", back).empty());
 }
 
+// Seen first, then hidden: enemy 2 keeps the alert up while it knows of the
+// player, runs on past the locker, and once more than 50 px past it searches:
+// it looks away from the place, back at its 40th frame, away at its 65th,
+// draws at its 90th whether to look again, and runs on at its 100th,
+// forgetting the player, so that it leaves the view and the stage is won.
+TEST_F(WholeGameTest, StageThreeHidingAfterTheAlarmIsSearchedFor) {
+    ScriptBuilder script;
+    int load = 0;
+    const int chase = ToChase(script, &load);
+    const int alarm = chase + 253;
+    script.IdleUntil(alarm + 3);
+    const int hide = script.Tap("up a");
+    script.IdleUntil(chase + 600);
+    const Scenario run = Run(script.Text(), chase + 600, 1);
+
+    ASSERT_EQ(run.At(alarm).g_enemy2State, 7);
+    EXPECT_EQ(run.At(hide).g_hideState, 1);
+    const int search = FirstFrame(run, hide, [](const GameState& s) { return s.g_enemy2State == 8; });
+    ASSERT_GT(search, 0);
+    // No lunge at a hidden player, and the gauge stays full while it knows.
+    for (int f = hide; f < search; ++f) {
+        ASSERT_NE(run.At(f).g_enemy2State, 5) << f;
+        ASSERT_EQ(run.At(f).g_hud[7].width, 150) << f;
+    }
+    EXPECT_LT(run.At(search - 1).g_actors[3].x - 245, -50);
+    EXPECT_GE(run.At(search - 2).g_actors[3].x - 245, -50);
+    EXPECT_EQ(run.At(search).g_enemy2Facing, 1);  // left of the player: looks left first
+    EXPECT_EQ(run.At(search).g_enemy2AlertStep, 2);
+    EXPECT_TRUE(StartedHandle(run, search, run.At(search).g_seHandle[0]));
+    EXPECT_EQ(run.At(search + 38).g_enemy2Facing, 1);
+    EXPECT_EQ(run.At(search + 39).g_enemy2Facing, 0);
+    EXPECT_EQ(run.At(search + 39).g_enemy2AlertStep, 0);
+    EXPECT_EQ(run.At(search + 64).g_enemy2Facing, 1);
+    ASSERT_EQ(run.Named("GetRandomUpTo", search + 89).size(), 1u);
+    // This seed's draw does not repeat the search: it ends at its 100th frame.
+    EXPECT_EQ(run.At(search + 98).g_enemy2State, 8);
+    EXPECT_EQ(run.At(search + 98).g_enemy2Noticed, 1);
+    const GameState& on = run.At(search + 99);
+    EXPECT_EQ(on.g_enemy2State, 4);
+    EXPECT_EQ(on.g_enemy2Noticed, 0);
+    EXPECT_EQ(on.g_hideState, 2);
+    // Forgotten, the player lets the gauge drain (one step in 8 frames in
+    // hiding) and enemy 2 runs out of view: the stage is won in the locker.
+    EXPECT_LT(run.At(search + 99 + 24).g_hud[7].width, 150);
+    const int clear = StepFrame(run, search, 18);
+    ASSERT_GT(clear, 0);
+    EXPECT_LT(run.At(clear - 1).g_actors[3].x, -140);
+    EXPECT_EQ(run.At(clear).g_hideState, 2);
+}
+
 // Standing in view: enemy 2 sees the player as it comes within 490, raises
 // the alarm for 30 frames, runs at him, lunges from 119 px or less and
 // catches him; the hit takes the stage's 50 health and the defeat hands over
@@ -461,6 +521,11 @@ TEST_F(WholeGameTest, StageThreeCaughtThenRetryThenGiveUp) {
     EXPECT_EQ(r.g_actors[1].fade, 1);
     EXPECT_EQ(r.g_actors[2].fade, 0);
     EXPECT_EQ(r.g_playerAction, 0);
+    // The retry of stage 3 leaves the player's cell alone, and the player
+    // routine does not run under the page: the hit's pose (0, 360), in which
+    // the defeat began, shows until the chase's first frame stands him.
+    EXPECT_EQ(r.g_actors[1].srcX, 0);
+    EXPECT_EQ(r.g_actors[1].srcY, 360);
     EXPECT_EQ(r.g_hud[4].width, 50);
     EXPECT_EQ(r.g_actors[3].fade, 0);
     EXPECT_EQ(r.g_enemy2State, 0);
@@ -470,6 +535,7 @@ TEST_F(WholeGameTest, StageThreeCaughtThenRetryThenGiveUp) {
     EXPECT_EQ(c2.g_step, 17);
     EXPECT_EQ(c2.g_actors[3].x, 1500 - 4);
     EXPECT_EQ(c2.g_enemy2Noticed, 0);
+    EXPECT_EQ(c2.g_actors[1].srcY, 0);
     EXPECT_EQ(c2.g_hud[24].fade, 0);
     EXPECT_EQ(c2.g_lockDirs + c2.g_holdButtons + c2.g_lockConfirm + c2.g_lockCancel, 0);
     // Caught again at the same frames of the chase.
