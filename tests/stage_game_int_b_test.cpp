@@ -143,6 +143,8 @@ protected:
 TEST_F(WholeGameTest, FirstStartPlaysTheWholeOpeningAndWritesTheSaveAtTheTitle) {
     ScriptBuilder script;
     script.Idle(1);
+    script.Tap("left");  // two steps slower: a frame delay of 2 ms
+    script.Tap("left");
     const int cancel = script.Tap("s");  // the speed setting's cancel: the opening
     script.Stroke();                      // queued for step 0's wait, the frame after
     std::vector<bool> saved(2001, false);
@@ -151,6 +153,7 @@ TEST_F(WholeGameTest, FirstStartPlaysTheWholeOpeningAndWritesTheSaveAtTheTitle) 
     });
     ASSERT_EQ(run.At(1).g_state, 81);
     ASSERT_EQ(run.At(cancel).g_state, 90);
+    EXPECT_EQ(run.At(cancel).g_frameDelay, 2);
     EXPECT_EQ(run.At(cancel).g_step, 0);  // the white frame of step -1
 
     // Step 0 in the next frame; then the fade-in (51 frames) and the fade-out
@@ -254,7 +257,13 @@ TEST_F(WholeGameTest, FirstStartPlaysTheWholeOpeningAndWritesTheSaveAtTheTitle) 
     EXPECT_FALSE(saved[title - 1]);
     EXPECT_TRUE(saved[title]);
     std::ifstream in("save0", std::ios::binary);
-    EXPECT_EQ(in.get(), 1);
+    std::vector<int> bytes;
+    for (int b = in.get(); b != EOF; b = in.get()) bytes.push_back(b);
+    ASSERT_EQ(bytes.size(), 44u);
+    EXPECT_EQ(bytes[screensdata::kFirstRunDone - 1], 1);
+    EXPECT_EQ(bytes[screensdata::kFrameDelay - 1], 2);
+    // The chosen speed has paced every frame of the opening.
+    EXPECT_EQ(run.CallsIn(notice, {"Sleep"}), std::vector<std::string>{"Sleep(2)"});
     // The opening made no random draw: every enemy choice is fixed in it.
     EXPECT_TRUE(run.Named("GetRandomUpTo").empty());
 }
