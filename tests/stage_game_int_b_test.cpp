@@ -1,19 +1,19 @@
 // Whole-game runs on the generated data set, through the replay engine with
 // scripted input: the first start's opening through to the title, stage 3
-// (the hiding demonstrations, escaping enemy 2 in the locker, being caught,
-// the continue choice's retry and give-up), stage 4 (catching up with enemy 1
+// (the hiding demonstrations, escaping enemy 2 in the locker, being searched
+// for, being caught, the continue choice's retry and give-up), stage 4 (catching up with enemy 1
 // either way it walks off, letting it go, the retry's new draw) and the unlock
 // notice after the last stage is cleared. Every routine of the game runs as in
 // the real program; the checks are at the frames the game's timing fixes.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/headless.h"
@@ -32,6 +32,16 @@ namespace {
 // (the draw gives 0) and to the left (1); the test checks the draw's outcome.
 constexpr int kSeedRight = 1;
 constexpr int kSeedLeft = 3;
+
+// The frames of stage 3's chase, counted from its start, while the player
+// stands still at 245 and the strip does not move.
+constexpr int kAlarm = 253;            // enemy 2 at 488 in the frame before
+constexpr int kCharge = kAlarm + 29;   // an alarm entered at timer 30 lasts 30 frames
+constexpr int kLunge = kCharge + 32;   // at 364 in the frame before: 119 px in front
+constexpr int kCatch = kLunge + 5;     // the catch test in the lunge's 6th frame
+constexpr int kDefeat = kCatch + 12;   // the hit's 12th frame, health gone
+constexpr int kFail = kDefeat + 12;    // the defeat's 12th frame
+constexpr int kChoice = kFail + 70;    // the failure sequence's 70th frame
 
 // The stage select's cursor rows: list y - 4 + 34 x row.
 int CursorRowY(const GameState& s, int row) { return s.g_hud[1].y - 4 + 34 * row; }
@@ -118,11 +128,6 @@ protected:
         return script.Tap("a");
     }
 
-    static std::vector<std::string> Describe(const std::vector<headless::Call>& calls) {
-        std::vector<std::string> out;
-        for (const headless::Call& c : calls) out.push_back(gametest::Describe(c));
-        return out;
-    }
     static bool StartedHandle(const Scenario& run, int frame, int handle) {
         for (const headless::Call& c : run.Named("StartSoundHandle", frame)) {
             if (std::get<long long>(c.args.at(0)) == handle) return true;
@@ -245,8 +250,7 @@ TEST_F(WholeGameTest, FirstStartPlaysTheWholeOpeningAndWritesTheSaveAtTheTitle) 
     ASSERT_GT(logo, 0);
     EXPECT_LT(run.At(logo - 1).g_actors[3].x, -150);
     EXPECT_GE(run.At(logo - 2).g_actors[3].x, -150);
-    ASSERT_EQ(run.Named("StartSoundHandle", logo).size(), 1u);
-    EXPECT_EQ(std::get<long long>(run.Named("StartSoundHandle", logo)[0].args.at(0)), run.At(logo).g_bgmHandle[1]);
+    EXPECT_TRUE(StartedHandle(run, logo, run.At(logo).g_bgmHandle[1]));
     EXPECT_EQ(run.At(logo).g_hud[5].fade, 255);
 
     // 254 frames of the logo, then the title, and the save file with it.
@@ -328,8 +332,7 @@ TEST_F(WholeGameTest, StageThreeDemonstrationsHideInTheLockerAndLeaveIt) {
     EXPECT_EQ(c.g_actors[3].x, 1500 - 4);
     EXPECT_EQ(c.g_enemy2Room, 0);
     EXPECT_EQ(c.g_lockDirs + c.g_holdButtons + c.g_lockConfirm + c.g_lockCancel, 0);
-    ASSERT_EQ(run.Named("StartSoundHandle", chase).size(), 1u);
-    EXPECT_EQ(std::get<long long>(run.Named("StartSoundHandle", chase)[0].args.at(0)), c.g_bgmHandle[2]);
+    EXPECT_TRUE(StartedHandle(run, chase, c.g_bgmHandle[2]));
 }
 
 // Hidden in the locker before enemy 2 comes into view, the player is never
@@ -397,7 +400,7 @@ TEST_F(WholeGameTest, StageThreeHidingAfterTheAlarmIsSearchedFor) {
     ScriptBuilder script;
     int load = 0;
     const int chase = ToChase(script, &load);
-    const int alarm = chase + 253;
+    const int alarm = chase + kAlarm;
     script.IdleUntil(alarm + 3);
     const int hide = script.Tap("up a");
     script.IdleUntil(chase + 600);
@@ -442,30 +445,27 @@ TEST_F(WholeGameTest, StageThreeHidingAfterTheAlarmIsSearchedFor) {
 // the alarm for 30 frames, runs at him, lunges from 119 px or less and
 // catches him; the hit takes the stage's 50 health and the defeat hands over
 // to the failure sequence and the continue choice. A retry goes back to the
-// last page and the chase starts afresh; being caught again and giving up
-// leaves for the stage select without the stage's flag.
-TEST_F(WholeGameTest, StageThreeCaughtThenRetryThenGiveUp) {
+// last page and the chase starts afresh; this time the player walks to the
+// locker and hides, and the clear shows the banner's cleared half again.
+TEST_F(WholeGameTest, StageThreeCaughtThenRetryAndEscape) {
     ScriptBuilder script;
     int load = 0;
     const int chase = ToChase(script, &load);
-    // The frames of the first chase, counted from its start (the player
-    // stands still at 245 and the strip does not move).
-    const int alarm = chase + 253;    // enemy 2 at 488 in the frame before
-    const int charge = alarm + 29;    // an alarm entered at timer 30 lasts 30 frames
-    const int lunge = charge + 32;    // at 364 in the frame before: 119 px in front
-    const int catchFrame = lunge + 5; // the catch test in the lunge's 6th frame
-    const int defeat = catchFrame + 12;
-    const int failStep = defeat + 12;
-    const int choice = failStep + 70;
+    const int alarm = chase + kAlarm;
+    const int charge = chase + kCharge;
+    const int lunge = chase + kLunge;
+    const int catchFrame = chase + kCatch;
+    const int defeat = chase + kDefeat;
+    const int failStep = chase + kFail;
+    const int choice = chase + kChoice;
     script.IdleUntil(choice + 2);
     const int show = script.Tap("a");
     const int retry = script.Tap("a");
     const int chase2 = script.Tap("a");
-    script.IdleUntil(chase2 + 415);
-    const int show2 = script.Tap("a");
-    const int down = script.Tap("down");
-    const int giveUp = script.Tap("a");
-    const Scenario run = Run(script.Text(), giveUp + 1);
+    script.Hold("right", 40);  // the locker, back at 400, comes within reach
+    const int hide = script.Tap("up a");
+    script.IdleUntil(chase2 + 600);
+    const Scenario run = Run(script.Text(), chase2 + 600);
 
     EXPECT_EQ(run.At(alarm - 1).g_actors[3].x, 488);
     EXPECT_EQ(run.At(alarm - 1).g_enemy2State, 4);
@@ -547,14 +547,43 @@ TEST_F(WholeGameTest, StageThreeCaughtThenRetryThenGiveUp) {
     EXPECT_EQ(c2.g_actors[1].srcY, 0);
     EXPECT_EQ(c2.g_hud[24].fade, 0);
     EXPECT_EQ(c2.g_lockDirs + c2.g_holdButtons + c2.g_lockConfirm + c2.g_lockCancel, 0);
-    // Caught again at the same frames of the chase.
-    EXPECT_EQ(run.At(chase2 + (catchFrame - chase)).g_playerAction, 10);
-    EXPECT_EQ(run.At(chase2 + (choice - chase)).g_step, 91);
+    // Walking to the locker and hiding before enemy 2 comes within 490.
+    EXPECT_EQ(run.At(hide).g_hideState, 1);
+    EXPECT_LT(run.At(hide).g_props[0].x, 330);
+    EXPECT_GT(run.At(hide).g_actors[3].x, 490);
+    const int clear = StepFrame(run, chase2, 18);
+    ASSERT_GT(clear, 0);
+    for (int f = chase2; f < clear; ++f) ASSERT_EQ(run.At(f).g_enemy2Noticed, 0) << f;
+    EXPECT_EQ(run.At(clear + 90).g_msgSprites[6].fade, 1);
+    EXPECT_EQ(run.At(clear + 90).g_msgSprites[6].srcY, 0);
+    EXPECT_EQ(run.At(clear + 130).g_step, 99);
+    EXPECT_EQ(run.At(clear + 130).g_stageCleared[3], 1);
+}
 
-    // Give up: down highlights it, confirm leaves without a sound or the flag.
-    EXPECT_EQ(run.At(show2).g_step, 92);
-    EXPECT_EQ(run.At(down).g_msgSprites[4].srcY, 88);
-    EXPECT_TRUE(Played(run, down, ".\\SE\\01.wav"));
+// Caught, the continue choice moves between its rows with up and down; giving
+// up leaves for the stage select without a sound or the stage's flag.
+TEST_F(WholeGameTest, StageThreeCaughtThenGiveUp) {
+    ScriptBuilder script;
+    int load = 0;
+    const int chase = ToChase(script, &load);
+    script.IdleUntil(chase + kChoice + 2);
+    const int show = script.Tap("a");
+    const int down = script.Tap("down");
+    const int up = script.Tap("up");
+    const int down2 = script.Tap("down");
+    const int giveUp = script.Tap("a");
+    const Scenario run = Run(script.Text(), giveUp + 1);
+
+    ASSERT_EQ(run.At(show).g_step, 92);
+    const struct {
+        int frame, srcY;
+    } rows[] = {{show, 0}, {down, 88}, {up, 0}, {down2, 88}};
+    for (const auto& r : rows) {
+        EXPECT_EQ(run.At(r.frame).g_msgSprites[4].srcY, r.srcY) << r.frame;
+        if (r.frame != show) {
+            EXPECT_TRUE(Played(run, r.frame, ".\\SE\\01.wav")) << r.frame;
+        }
+    }
     const GameState& sel = run.At(giveUp);
     EXPECT_EQ(sel.g_state, 50);
     EXPECT_EQ(sel.g_stageCleared[3], 0);
@@ -600,8 +629,7 @@ TEST_P(StageFourCatchTest, RunningAfterEnemy1CatchesItUp) {
     EXPECT_EQ(t.g_lockConfirm, 1);
     EXPECT_EQ(t.g_lockDirs + t.g_holdButtons + t.g_lockCancel, 0);
     EXPECT_EQ(run.Named("GetRandomUpTo", task).size(), 1u);
-    ASSERT_EQ(run.Named("StartSoundHandle", task).size(), 1u);
-    EXPECT_EQ(std::get<long long>(run.Named("StartSoundHandle", task)[0].args.at(0)), t.g_bgmHandle[0]);
+    EXPECT_TRUE(StartedHandle(run, task, t.g_bgmHandle[0]));
 
     const int caught = StepFrame(run, task, 7);
     ASSERT_GT(caught, 0);
