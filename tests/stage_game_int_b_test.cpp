@@ -258,6 +258,10 @@ TEST_F(WholeGameTest, FirstStartPlaysTheWholeOpeningAndWritesTheSaveAtTheTitle) 
     EXPECT_EQ(run.At(title - 1).g_state, 90);
     EXPECT_EQ(run.At(title).g_state, 1);
     EXPECT_EQ(run.At(title).g_firstRunDone, 1);
+    // The enemies' routines are not run after the title's load: enemy 1,
+    // reset to stand at x 0 in the player's room, would be shown by its own.
+    EXPECT_EQ(run.At(title).g_actors[0].fade, 0);
+    EXPECT_EQ(run.At(title).g_actors[3].fade, 0);
     EXPECT_FALSE(saved[title - 1]);
     EXPECT_TRUE(saved[title]);
     std::ifstream in("save0", std::ios::binary);
@@ -282,6 +286,8 @@ TEST_F(WholeGameTest, StageThreeDemonstrationsHideInTheLockerAndLeaveIt) {
     const Scenario run = Run(script.Text(), chase);
     ASSERT_EQ(run.At(load).g_state, 51);
     ASSERT_EQ(run.At(load).g_stage, 3);
+    // Enemy 2 waits in room 3, away from its doors: no draw before the chase.
+    EXPECT_TRUE(run.Named("GetRandomUpTo").empty());
 
     // The hiding demonstration: the player walks right from frame 30 to 90,
     // the strip bringing the locker to him, and at 120 up with A puts him in.
@@ -629,6 +635,7 @@ TEST_P(StageFourCatchTest, RunningAfterEnemy1CatchesItUp) {
     EXPECT_EQ(t.g_lockConfirm, 1);
     EXPECT_EQ(t.g_lockDirs + t.g_holdButtons + t.g_lockCancel, 0);
     EXPECT_EQ(run.Named("GetRandomUpTo", task).size(), 1u);
+    EXPECT_EQ(run.Named("GetRandomUpTo").size(), 1u);  // enemy 1 waited in room 3 without a draw
     EXPECT_TRUE(StartedHandle(run, task, t.g_bgmHandle[0]));
 
     const int caught = StepFrame(run, task, 7);
