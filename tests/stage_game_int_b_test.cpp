@@ -33,6 +33,12 @@ namespace {
 constexpr int kSeedRight = 1;
 constexpr int kSeedLeft = 3;
 
+// Frames from the opening's step 0 (its key stroke) to the title's load, with
+// no skip: 51 + 127 of the fades, 271 of enemy 1's walk in, 1 + 432 of the
+// player's, 29 + 121 of enemy 1's turn and flight, 36 of the player's marker,
+// 189 + 199 of enemy 2's run, search and run on, and 254 of the logo.
+constexpr int kOpeningFrames = 51 + 127 + 271 + 1 + 432 + 29 + 121 + 36 + 189 + 199 + 254;
+
 // The frames of stage 3's chase, counted from its start, while the player
 // stands still at 245 and the strip does not move.
 constexpr int kAlarm = 253;            // enemy 2 at 488 in the frame before
@@ -255,6 +261,7 @@ TEST_F(WholeGameTest, FirstStartPlaysTheWholeOpeningAndWritesTheSaveAtTheTitle) 
 
     // 254 frames of the logo, then the title, and the save file with it.
     const int title = logo + 254;
+    EXPECT_EQ(title, s0 + kOpeningFrames);
     EXPECT_EQ(run.At(title - 1).g_state, 90);
     EXPECT_EQ(run.At(title).g_state, 1);
     EXPECT_EQ(run.At(title).g_firstRunDone, 1);
@@ -274,6 +281,21 @@ TEST_F(WholeGameTest, FirstStartPlaysTheWholeOpeningAndWritesTheSaveAtTheTitle) 
     EXPECT_EQ(run.CallsIn(notice, {"Sleep"}), std::vector<std::string>{"Sleep(2)"});
     // The opening made no random draw: every enemy choice is fixed in it.
     EXPECT_TRUE(run.Named("GetRandomUpTo").empty());
+}
+
+// A later start has no white frame of step -1: step 0 runs in the frame after
+// boot, and the opening, left alone, reaches the title as at the first start.
+TEST_F(WholeGameTest, LaterStartOpeningAlsoRunsThroughToTheTitle) {
+    screensdata::WriteSave(screensdata::LaterStartSave());
+    ScriptBuilder script;
+    script.Stroke();
+    const int s0 = 2;
+    const Scenario run = Run(script.Text(), s0 + kOpeningFrames + 1);
+    EXPECT_EQ(run.At(1).g_state, 90);
+    EXPECT_EQ(run.CallsIn(s0, {"WaitForKeyStroke"}), std::vector<std::string>{"WaitForKeyStroke()"});
+    EXPECT_EQ(run.At(s0 + kOpeningFrames - 1).g_state, 90);
+    EXPECT_EQ(run.At(s0 + kOpeningFrames - 1).g_step, 11);
+    EXPECT_EQ(run.At(s0 + kOpeningFrames).g_state, 1);
 }
 
 // ---------------------------------------------------------------------------
