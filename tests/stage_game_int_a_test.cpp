@@ -674,4 +674,32 @@ TEST_F(StageGameTest, Stage2TaskFiveAlternationsToTheClear) {
     EXPECT_EQ(back.g_hud[2].y, back.g_hud[1].y - 4 + 2 * 34);
 }
 
+// The player's keys during a demonstration change nothing, also after the
+// strike in place has freed S and confirm again at its end: the approach
+// still walks (a press of S once left the run latch held, the walk became a
+// run, enemy 1 passed the player and the strike missed).
+TEST_F(StageGameTest, Stage2KeysDuringTheApproachLeaveItAlone) {
+    for (const char* keys : {"s", "a"}) {
+        SCOPED_TRACE(keys);
+        ScriptBuilder s;
+        ToStage(s, 2);
+        s.Tap("a");
+        s.Tap("a");
+        const int inPlace = s.Tap("a");
+        AfterDemo(s, inPlace, 120);
+        const int approach = s.Tap("a");
+        s.IdleUntil(approach + 50);
+        s.Hold(keys, 10);
+        const Played p = Play(s.Text(), approach + 136);
+        EXPECT_EQ(p.At(inPlace + 70).g_lockCancel, 0);  // freed by the missed strike
+        const int changed = p.First(approach + 20, [](const GameState& g) {
+            return g.g_playerAction != 1 || g.g_buttonLatch != 0;
+        });
+        EXPECT_EQ(changed - approach, 120);  // the walk lasts until the strike
+        EXPECT_EQ(Enemy1(p.At(approach + 119)).x, 300);
+        EXPECT_EQ(p.At(approach + 135).g_playerAction, 9);
+        EXPECT_EQ(p.At(approach + 135).g_enemy1State, 9);
+    }
+}
+
 }  // namespace
