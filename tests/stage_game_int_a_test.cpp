@@ -238,6 +238,52 @@ Played StageGameTest::PlayStage2() {
     return p;
 }
 
+// The way in: title menu, stage select, the choice with its sound, wait and
+// locks, and the stage's first frame in the same frame.
+TEST_F(StageGameTest, WayInFromTheTitleToStage0) {
+    const Played& p = Visit(0);
+    const int enter = p["enter"];
+    const GameState& list = p.At(enter - 2);
+    EXPECT_EQ(list.g_state, 50);
+    EXPECT_EQ(list.g_hud[2].y, list.g_hud[1].y - 4);  // from the title: stage 0's row
+    EXPECT_EQ(p.run.CallsIn(enter, {"StartFileSound", "WaitMilliseconds"}),
+              (std::vector<std::string>{"StartFileSound(\".\\SE\\02.wav\",1)", "WaitMilliseconds(200)"}));
+    const GameState& first = p.At(enter);
+    EXPECT_EQ(first.g_state, 51);
+    EXPECT_EQ(first.g_stage, 0);
+    EXPECT_EQ(first.g_step, 0);
+    EXPECT_EQ(first.g_lockDirs, 1);
+    EXPECT_EQ(first.g_holdButtons, 0);
+    EXPECT_EQ(first.g_lockConfirm, 0);
+    EXPECT_EQ(first.g_lockCancel, 1);
+    EXPECT_EQ(first.g_hud[24].fade, 100);
+    EXPECT_EQ(first.g_msgSprites[0].fade, 1);
+    EXPECT_EQ(first.g_msgSprites[2].fade, 0);
+    EXPECT_EQ(StripX(first), -1280);
+    EXPECT_EQ(Player(first).x, 245);
+    EXPECT_TRUE(p.tilesLive[enter]);
+    EXPECT_EQ(first.g_quit, 0);
+}
+
+// Confirm held through the choice does not open the first page; a fresh
+// press does.
+TEST_F(StageGameTest, ConfirmHeldThroughTheChoiceOpensNothing) {
+    ScriptBuilder s;
+    screensdata::ScriptToTitle(s);
+    s.Tap("a");
+    for (int i = 0; i < 4; ++i) s.Tap("down");
+    s.Tap("a");
+    const int choice = s.Hold("a", 30);
+    const int press = s.Tap("a");
+    const Played p = Play(s.Text(), press + 1);
+    EXPECT_EQ(p.At(choice).g_state, 51);
+    EXPECT_EQ(p.At(press - 1).g_msgSprites[0].fade, 1);
+    EXPECT_EQ(p.At(press - 1).g_msgSprites[2].fade, 0);
+    EXPECT_EQ(p.At(press).g_msgSprites[0].fade, 0);
+    EXPECT_NE(p.At(press).g_msgSprites[2].fade, 0);
+    EXPECT_EQ(p.At(press).g_step, 0);
+}
+
 TEST_F(StageGameTest, Stage0PagesInOrderWithTheirSounds) {
     const Played& p = Visit(0);
     const int enter = p["enter"];
@@ -440,6 +486,7 @@ TEST_F(StageGameTest, Stage0ClearAndBackToTheStageSelect) {
     EXPECT_EQ(back.g_step, 0);
     EXPECT_EQ(back.g_stageCleared[0], 1);
     EXPECT_EQ(back.g_hud[2].y, back.g_hud[1].y - 4);  // the cursor on stage 0's row
+    EXPECT_EQ(back.g_hud[3].fade, 1);                   // and its tick
     EXPECT_TRUE(p.FileSounds(leave, leave).empty());
     EXPECT_EQ(back.g_quit, 0);
 }
@@ -539,6 +586,7 @@ TEST_F(StageGameTest, Stage1ExerciseToTheClear) {
     EXPECT_EQ(back.g_state, 50);
     EXPECT_EQ(back.g_stageCleared[1], 1);
     EXPECT_EQ(back.g_hud[2].y, back.g_hud[1].y - 4 + 34);  // stage 1's row
+    EXPECT_EQ(back.g_hud[4].fade, 1);
     EXPECT_EQ(back.g_staminaMax, 5);  // the lent unit does not outlast the stage
 }
 
@@ -672,6 +720,7 @@ TEST_F(StageGameTest, Stage2TaskFiveAlternationsToTheClear) {
     EXPECT_EQ(back.g_state, 50);
     EXPECT_EQ(back.g_stageCleared[2], 1);
     EXPECT_EQ(back.g_hud[2].y, back.g_hud[1].y - 4 + 2 * 34);
+    EXPECT_EQ(back.g_hud[5].fade, 1);
 }
 
 // The player's keys during a demonstration change nothing, also after the
