@@ -152,9 +152,9 @@ protected:
 // Stage 0: the four demonstrations, then free play from room 2 (where the
 // door demonstration left the player) past the right end into room 3,
 // through its door into room 1, and on to tile 3 there, the target.
-Played StageGameTest::PlayStage0() {
-    ScriptBuilder s;
-    std::map<std::string, int> at;
+// Stage 0 from the title to the frame its free play begins (returned), in
+// room 2, where the door demonstration left the player.
+int Stage0ToFreePlay(ScriptBuilder& s, std::map<std::string, int>& at) {
     at["enter"] = ToStage(s, 0);
     s.Tap("a");  // the title box gives way to the first page
     s.Tap("a");
@@ -170,7 +170,13 @@ Played StageGameTest::PlayStage0() {
     at["door"] = s.Tap("a");
     AfterDemo(s, at["door"], 230);
     s.Tap("a");
-    at["play"] = s.Tap("a");
+    return at["play"] = s.Tap("a");
+}
+
+Played StageGameTest::PlayStage0() {
+    ScriptBuilder s;
+    std::map<std::string, int> at;
+    Stage0ToFreePlay(s, at);
     // Run right to the end of room 2 and on into room 3, held through the
     // change; the run stops where room 3's door (tile 2) is in reach, with the
     // strip at -1254 (the run exhausts the stamina on the way and walks a while).
@@ -749,6 +755,35 @@ TEST_F(StageGameTest, Stage2KeysDuringTheApproachLeaveItAlone) {
         EXPECT_EQ(p.At(approach + 135).g_playerAction, 9);
         EXPECT_EQ(p.At(approach + 135).g_enemy1State, 9);
     }
+}
+
+// At a strip end, turning back before the sprite has passed the resume point
+// scrolls on from where the sprite stands. (The sprite once walked on across
+// the screen instead, and off its far edge into a room change that the map
+// took for the strip's other end: from room 2's left end into room 3 at its
+// left end, with the minimap marker jumping to room 3's last tile.)
+TEST_F(StageGameTest, Stage0TurningBackAtAStripEndScrollsOn) {
+    ScriptBuilder s;
+    std::map<std::string, int> at;
+    const int play = Stage0ToFreePlay(s, at);
+    s.Idle(2);
+    s.Hold("left", 960);  // 958 frames to room 2's left end, then 2 px of the sprite
+    const int turn = s.Hold("right", 400);
+    const Played p = Play(s.Text(), turn + 400);
+    const GameState& end = p.At(turn - 1);
+    ASSERT_EQ(p.At(play).g_room, 2);
+    EXPECT_EQ(StripX(end), 0);
+    EXPECT_EQ(end.g_scrollEnd, 2);
+    EXPECT_EQ(Player(end).x, 241);
+    for (int f = turn; f < turn + 400; ++f) {
+        const GameState& g = p.At(f);
+        ASSERT_EQ(g.g_roomChange, 0) << f - turn;
+        ASSERT_EQ(g.g_room, 2) << f - turn;
+        ASSERT_EQ(MinimapMarker(g).x, g.g_hud[10].x + 9 + 19 * g.g_mapTile) << f - turn;
+        ASSERT_EQ(Player(g).x, 241) << f - turn;
+    }
+    EXPECT_EQ(p.At(turn).g_scrollEnd, 0);
+    EXPECT_EQ(StripX(p.At(turn + 399)), -2 * 400);
 }
 
 }  // namespace
