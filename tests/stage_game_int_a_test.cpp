@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/headless.h"
@@ -40,7 +41,7 @@ const SpriteSlot& Enemy1(const GameState& s) { return s.g_actors[0]; }
 const SpriteSlot& Enemy2(const GameState& s) { return s.g_actors[3]; }
 const SpriteSlot& MinimapMarker(const GameState& s) { return s.g_hud[11]; }
 
-// One stage visit, played once per suite run.
+// A run of the game on a script, with the frames of its milestones.
 struct Played {
     Scenario run;
     std::vector<bool> tilesLive;  // [f]: all five tiles hold live 640 x 300 images after frame f
@@ -149,9 +150,6 @@ protected:
     static Played PlayStage2();
 };
 
-// Stage 0: the four demonstrations, then free play from room 2 (where the
-// door demonstration left the player) past the right end into room 3,
-// through its door into room 1, and on to tile 3 there, the target.
 // Stage 0 from the title to the frame its free play begins (returned), in
 // room 2, where the door demonstration left the player.
 int Stage0ToFreePlay(ScriptBuilder& s, std::map<std::string, int>& at) {
@@ -173,6 +171,9 @@ int Stage0ToFreePlay(ScriptBuilder& s, std::map<std::string, int>& at) {
     return at["play"] = s.Tap("a");
 }
 
+// Stage 0: the four demonstrations, then free play from room 2 past its right
+// end into room 3, through its door into room 1, and on to tile 3 there, the
+// target.
 Played StageGameTest::PlayStage0() {
     ScriptBuilder s;
     std::map<std::string, int> at;
