@@ -46,6 +46,15 @@ void StepBackToResume(int32_t steps, int32_t dx, int32_t resume) {
     }
 }
 
+// On the way back from a strip end (right: from the left end), whether the
+// sprite stands on the resume point or already beyond it, having turned back
+// before it got past the point toward the end. Either way scrolling resumes
+// at once: such a sprite would never meet the point and would walk off the
+// other screen edge, into a room change the map takes for the strip's other end.
+bool OnOrPastResume(bool right, int32_t resume) {
+    return right ? Player().x >= resume : Player().x <= resume;
+}
+
 // Where the strip stands at an end, the sprite moves itself (walking or
 // running; called every frame of the move).
 void MoveAtStripEnd(bool right, bool running) {
@@ -57,7 +66,7 @@ void MoveAtStripEnd(bool right, bool running) {
         return;
     }
     const int32_t resume = g_scrollEnd == 1 ? kResumeFromRightEnd : kResumeFromLeftEnd;
-    if (Player().x == resume) {  // already there: scrolling resumes, no move
+    if (OnOrPastResume(right, resume)) {  // scrolling resumes, no move
         g_scrollEnd = 0;
         return;
     }
@@ -75,7 +84,12 @@ void SneakAtStripEnd(bool right) {
         Player().x += dx * 5;
         return;
     }
-    StepBackToResume(5, dx, g_scrollEnd == 1 ? kResumeFromRightEnd : kResumeFromLeftEnd);
+    const int32_t resume = g_scrollEnd == 1 ? kResumeFromRightEnd : kResumeFromLeftEnd;
+    if (OnOrPastResume(right, resume)) {
+        g_scrollEnd = 0;
+        return;
+    }
+    StepBackToResume(5, dx, resume);
 }
 
 void Move(bool right) {

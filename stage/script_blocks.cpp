@@ -27,6 +27,9 @@ void BeginDemo() {
     g_msgSprites[3].fade = 1;
     g_holdButtons = 1;
     g_lockConfirm = 1;
+    // S as well: a missed strike of an earlier demonstration frees it, and a
+    // press would then leave the run latch held, turning a walk into a run.
+    g_lockCancel = 1;
     g_hud[24].fade = 0;
     g_scriptTimer = 0;
     g_step += 1;

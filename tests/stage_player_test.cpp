@@ -176,9 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
         StripEndCase{"RightEndWalkBackResumes", 1, 257, 3, 0, 1, 1, 255, 0},
         StripEndCase{"RightEndRunBackOvershoots", 1, 257, 3, 1, 1, 1, 253, 0},
         StripEndCase{"RightEndOnTheResumePointDoesNotMove", 1, 255, 3, 0, 1, 1, 255, 0},
-        // Turning back before passing the resume point never meets it.
-        StripEndCase{"LeftEndTurnedBackAtOnce", 2, 245, 4, 0, 0, 3, 251, 2},
-        StripEndCase{"RightEndTurnedBackAtOnce", 1, 245, 3, 1, 1, 2, 237, 1},
+        // Turning back before passing the resume point resumes scrolling at
+        // once, where the sprite stands (it would never meet the point).
+        StripEndCase{"LeftEndTurnedBackAtOnce", 2, 245, 4, 0, 0, 3, 245, 0},
+        StripEndCase{"RightEndTurnedBackAtOnce", 1, 245, 3, 1, 1, 2, 245, 0},
         // Sneaks move 5 px at each cell step (every 6th frame) and nothing between.
         StripEndCase{"RightEndSneakRightBetweenSteps", 1, 245, 2, 0, 0, 5, 245, 1},
         StripEndCase{"RightEndSneakRight", 1, 245, 2, 0, 0, 6, 250, 1},
@@ -186,8 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
         StripEndCase{"LeftEndSneakBackResumes", 2, 232, 2, 0, 0, 6, 235, 0},
         StripEndCase{"LeftEndSneakBackFull", 2, 228, 2, 0, 0, 6, 233, 2},
         StripEndCase{"RightEndSneakBackResumes", 1, 258, 2, 2, 1, 6, 255, 0},
-        // A sneak tests only after a step, so one starting on the point leaves it.
-        StripEndCase{"LeftEndSneakFromTheResumePoint", 2, 235, 2, 0, 0, 6, 240, 2}),
+        // A sneak starting on the point resumes at its cell step, without a move.
+        StripEndCase{"LeftEndSneakFromTheResumePoint", 2, 235, 2, 0, 0, 6, 235, 0},
+        StripEndCase{"RightEndSneakBackFromShortOfThePoint", 1, 250, 2, 0, 1, 6, 250, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerTest, ResumedScrollingLeavesTheSpriteWhereItStands) {
