@@ -7,6 +7,7 @@
 // room it is a room x, 0 to 3200 from the left end of that room's strip.
 #include "platform/platform.h"
 #include "runtime/globals.h"
+#include "stage/rooms.h"
 #include "stage/stage.h"
 
 namespace {
@@ -29,24 +30,6 @@ SpriteSlot& Enemy() { return g_actors[0]; }
 int32_t StripX() { return g_layers[0].x; }
 int32_t StripRightEnd() { return g_layers[4].x + 640; }
 
-int32_t OtherRoomOfFloor(int32_t room) { return room ^ 1; }    // 0-1, 2-3
-int32_t RoomThroughDoor(int32_t room) { return room ^ 2; }     // 0-2, 1-3
-
-// The map strip moves after the enemies in the same frame, so an enemy on
-// screen moves with it by itself: what the strip will move this frame.
-int32_t StripMove() {
-    if (g_scrollEnd != 0) return 0;
-    switch (g_playerAction) {
-        case 1: return -2;
-        case 2: return -4;
-        case 3: return 2;
-        case 4: return 4;
-        case 5: return -1;
-        case 6: return 1;
-        default: return 0;
-    }
-}
-
 // Own speed of a moving state, in pixels per frame.
 int32_t Speed(int32_t state) {
     switch (state) {
@@ -56,11 +39,6 @@ int32_t Speed(int32_t state) {
         case kRunLeft: return -5;
         default: return 0;
     }
-}
-
-bool AtDoor(int32_t room, int32_t roomX) {
-    if (room == 0 || room == 2) return (roomX >= 890 && roomX <= 1030) || (roomX >= 2170 && roomX <= 2310);
-    return roomX >= 1530 && roomX <= 1670;
 }
 
 // One in three takes the door; either way the next draw waits. The x given
@@ -97,7 +75,7 @@ void WalkOrRunFrame(int32_t state) {
         g_enemy1Timer = 0;
         PlayEnemy1Footsteps(left ? 1 : 0, running ? 1 : 0);
     }
-    e.x += Speed(state) + StripMove();
+    e.x += Speed(state) + EnemyStripMove();
 }
 
 void StandFrame(int32_t state) {
@@ -110,7 +88,7 @@ void StandFrame(int32_t state) {
         e.srcX = 2250;
         e.srcY = state == kPose ? kPoseRow : 180;
     }
-    e.x += StripMove();
+    e.x += EnemyStripMove();
     g_enemy1Timer = 0;
 }
 
@@ -127,7 +105,7 @@ void TurnAndFleeFrame() {
         e.srcX = 2100;
     }
     e.srcY = kPoseRow;
-    e.x += StripMove();
+    e.x += EnemyStripMove();
     if (g_enemy1Timer >= 30) {  // runs away from the player
         if (g_enemy1Facing == 0) {
             g_enemy1State = kRunLeft;
@@ -175,7 +153,7 @@ bool LeaveAtStripEnd() {
 bool TryDoorInPlayersRoom() {
     const int32_t roomX = Enemy().x - StripX();
     if (Enemy().fade != 0 || g_enemy1RoomWait != 0 || g_doorMode != 0 || g_state == kOpeningState ||
-        !AtDoor(g_enemy1Room, roomX)) {
+        !EnemyAtDoor(g_enemy1Room, roomX)) {
         return false;
     }
     DrawForDoor(roomX);
@@ -195,7 +173,7 @@ bool Wander() {
         g_enemy1Room = OtherRoomOfFloor(g_enemy1Room);
         e.x = g_enemy1Room == g_room ? StripRightEnd() : 3210;
     } else if (RoomThroughDoor(g_enemy1Room) != g_room && g_enemy1RoomWait == 0 && g_doorMode == 0 &&
-               AtDoor(g_enemy1Room, e.x)) {
+               EnemyAtDoor(g_enemy1Room, e.x)) {
         // Never through a door into the player's room.
         DrawForDoor(e.x);
         return true;

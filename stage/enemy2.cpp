@@ -6,6 +6,7 @@
 // left end of its room's strip).
 #include "platform/platform.h"
 #include "runtime/globals.h"
+#include "stage/rooms.h"
 #include "stage/stage.h"
 
 namespace {
@@ -31,32 +32,6 @@ constexpr int32_t kDefeated = 99;     // g_playerAction of a defeated player
 constexpr int32_t kHitByEnemy2 = 10;  // g_playerAction of a caught player
 constexpr int32_t kRoomWidth = 3200;
 
-// The other room of the same floor (past a strip end), and the room of the
-// other floor (through a door).
-int32_t RoomPastEnd(int32_t room) { return room ^ 1; }
-int32_t RoomThroughDoor(int32_t room) { return room ^ 2; }
-
-bool AtDoor(int32_t room, int32_t roomX) {
-    if (room == 0 || room == 2) {
-        return (roomX >= 890 && roomX <= 1030) || (roomX >= 2170 && roomX <= 2310);
-    }
-    return roomX >= 1530 && roomX <= 1670;
-}
-
-// How far the strip moves in this frame (the map moves after the enemies).
-int32_t StripMove() {
-    if (g_scrollEnd != 0) return 0;
-    switch (g_playerAction) {
-        case 1: return -2;
-        case 2: return -4;
-        case 3: return 2;
-        case 4: return 4;
-        case 5: return -1;
-        case 6: return 1;
-        default: return 0;
-    }
-}
-
 int32_t OwnSpeed(int32_t state) {
     switch (state) {
         case kWalkRight: return 2;
@@ -67,7 +42,7 @@ int32_t OwnSpeed(int32_t state) {
     }
 }
 
-void FollowStrip() { Enemy().x += StripMove(); }
+void FollowStrip() { Enemy().x += EnemyStripMove(); }
 
 void StandingPose() {
     if (g_enemy2Facing == 0) {
@@ -107,7 +82,7 @@ void WalkOrRun(int32_t state) {
         g_enemy2Timer = 0;
         PlayEnemy2Footsteps(left ? 1 : 0, running ? 1 : 0);
     }
-    Enemy().x += OwnSpeed(state) + StripMove();
+    Enemy().x += OwnSpeed(state) + EnemyStripMove();
 }
 
 void CatchTest() {
@@ -241,12 +216,12 @@ void RunStateFrame() {
 bool LeaveAtStripEnd() {
     if (g_state == kOpening) return false;
     if (g_enemy2Facing == 0 && Enemy().x >= g_layers[4].x + 640) {
-        g_enemy2Room = RoomPastEnd(g_enemy2Room);
+        g_enemy2Room = OtherRoomOfFloor(g_enemy2Room);
         Enemy().x = -80;
         return true;
     }
     if (g_enemy2Facing == 1 && Enemy().x <= g_layers[0].x - 150) {
-        g_enemy2Room = RoomPastEnd(g_enemy2Room);
+        g_enemy2Room = OtherRoomOfFloor(g_enemy2Room);
         Enemy().x = 3130;
         return true;
     }
@@ -258,7 +233,7 @@ bool LeaveAtStripEnd() {
 bool TryDoorInPlayersRoom() {
     const int32_t roomX = Enemy().x - g_layers[0].x;
     if (Enemy().fade != 0 || g_enemy2RoomWait != 0 || g_doorMode != 0 || g_state == kOpening ||
-        !AtDoor(g_enemy2Room, roomX)) {
+        !EnemyAtDoor(g_enemy2Room, roomX)) {
         return false;
     }
     if (g_alertMode == kChase) {  // it keeps after the player
@@ -285,18 +260,18 @@ bool WanderElsewhere() {
     if (g_enemy2RoomWait <= 300) Enemy().x += OwnSpeed(g_enemy2State);
 
     if (Enemy().x >= kRoomWidth && g_enemy2Facing == 0) {
-        g_enemy2Room = RoomPastEnd(g_enemy2Room);
+        g_enemy2Room = OtherRoomOfFloor(g_enemy2Room);
         Enemy().x = g_enemy2Room == g_room ? g_layers[0].x - 150 : -180;
         return false;
     }
     if (Enemy().x < -150 && g_enemy2Facing == 1) {
-        g_enemy2Room = RoomPastEnd(g_enemy2Room);
+        g_enemy2Room = OtherRoomOfFloor(g_enemy2Room);
         Enemy().x = g_enemy2Room == g_room ? g_layers[4].x + 640 : 3230;
         return false;
     }
     // Never through a door into the player's room, and not during a chase.
     if (RoomThroughDoor(g_enemy2Room) == g_room || g_enemy2RoomWait != 0 || g_doorMode != 0 ||
-        g_alertMode == kChase || !AtDoor(g_enemy2Room, Enemy().x)) {
+        g_alertMode == kChase || !EnemyAtDoor(g_enemy2Room, Enemy().x)) {
         return false;
     }
     if (GetRandomUpTo(2) == 1) {

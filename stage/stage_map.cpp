@@ -13,6 +13,7 @@
 #include "runtime/globals.h"
 #include "runtime/runtime.h"
 #include "runtime/scene_layouts.h"
+#include "stage/rooms.h"
 #include "stage/stage.h"
 #include "stage/stage_props.h"
 
@@ -26,8 +27,6 @@ constexpr int32_t kStripRightEnd = -2560;  // strip x with tile 4 filling the sc
 // above or below.
 constexpr const char* kTilePattern[4] = {".\\GDF\\map_a%d", ".\\GDF\\map_b%d", ".\\GDF\\map_c%d",
                                          ".\\GDF\\map_d%d"};
-int32_t OtherRoomOfFloor(int32_t room) { return room ^ 1; }
-int32_t RoomThroughDoor(int32_t room) { return room ^ 2; }
 
 int32_t& StripX() { return g_layers[0].x; }
 
