@@ -173,17 +173,7 @@ void UpdateOpeningWalk() {
             g_seqCounter = 0;
         }
     }
-    if (g_hideState == 10) {  // the box closes over the player
-        ++g_seqCounter;
-        if (g_seqCounter == 1) {
-            Box().srcY = 89;
-        } else if (g_seqCounter == 5) {
-            Box().srcY = 178;
-        } else if (g_seqCounter == 9) {
-            Box().srcY = 0;
-            g_hideState = 11;
-        }
-    }
+    if (g_hideState == 10) StepBoxClosing();
 }
 
 void OpeningOnConfirm() {

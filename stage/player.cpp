@@ -224,15 +224,7 @@ void RunHiding() {
             }
             break;
         case 10:  // into the box
-            g_seqCounter += 1;
-            if (g_seqCounter == 1) {
-                Box().srcY = 89;
-            } else if (g_seqCounter == 5) {
-                Box().srcY = 178;
-            } else if (g_seqCounter == 9) {
-                Box().srcY = 0;
-                g_hideState = 11;
-            }
+            StepBoxClosing();
             break;
         default:  // 2 and 11: inside, nothing to do; the box has no way out
             break;
@@ -259,6 +251,18 @@ void Tail() {
 }
 
 }  // namespace
+
+void StepBoxClosing() {
+    g_seqCounter += 1;
+    if (g_seqCounter == 1) {
+        Box().srcY = 89;
+    } else if (g_seqCounter == 5) {
+        Box().srcY = 178;
+    } else if (g_seqCounter == 9) {
+        Box().srcY = 0;
+        g_hideState = 11;
+    }
+}
 
 void UpdatePlayer() {
     if (g_roomChange != 0) return;

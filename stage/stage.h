@@ -26,6 +26,9 @@ void UpdateShadows();
 
 // player.cpp (movement, hiding) and player_actions.cpp (strike, hold, damage, defeat)
 void UpdatePlayer();
+// One frame of the box closing over the player (hide state 10, then 11);
+// the opening's walk into the box uses it too.
+void StepBoxClosing();
 
 // alert.cpp
 void StartAlertMusic(int32_t kind);
