@@ -32,12 +32,20 @@ constexpr int kTitleWarmFrames = 120;
 constexpr const char* kToTitle = "stroke\n90 a\n91 -\n";
 
 // Then on the title: open the menu, down to row 4 (stage select), confirm,
-// and confirm stage 0 (the cursor starts on row 0).
+// and confirm stage 0 (the cursor starts on row 0). From there A is pressed
+// every 40 frames, so the measured frames run through the stage's pages and
+// its walking, running, sneaking and door demonstrations with every routine
+// at work, not only the title box.
 constexpr int kStageWarmFrames = 200;
-constexpr const char* kToStage =
-    "stroke\n90 a\n91 -\n"
-    "120 a\n121 -\n124 down\n125 -\n128 down\n129 -\n132 down\n133 -\n136 down\n137 -\n"
-    "140 a\n141 -\n150 a\n151 -\n";
+std::string StageScript() {
+    std::string script =
+        "stroke\n90 a\n91 -\n"
+        "120 a\n121 -\n124 down\n125 -\n128 down\n129 -\n132 down\n133 -\n136 down\n137 -\n"
+        "140 a\n141 -\n150 a\n151 -\n";
+    for (int f = 160; f < kStageWarmFrames + kMeasuredFrames; f += 40)
+        script += std::to_string(f) + " a\n" + std::to_string(f + 1) + " -\n";
+    return script;
+}
 
 std::string FindMkdata() {
     if (const char* env = std::getenv("QV_MKDATA"); env && *env) return env;
@@ -151,10 +159,10 @@ void BM_TitleNotComposed(benchmark::State& state) {
     RunScreen(state, kToTitle, kTitleWarmFrames, 1, false, false);
 }
 void BM_StageComposed(benchmark::State& state) {
-    RunScreen(state, kToStage, kStageWarmFrames, 51, true, false);
+    RunScreen(state, StageScript().c_str(), kStageWarmFrames, 51, true, false);
 }
 void BM_StageComposedTraced(benchmark::State& state) {
-    RunScreen(state, kToStage, kStageWarmFrames, 51, true, true);
+    RunScreen(state, StageScript().c_str(), kStageWarmFrames, 51, true, true);
 }
 
 BENCHMARK(BM_TitleComposed)->UseManualTime()->Unit(benchmark::kMillisecond);
