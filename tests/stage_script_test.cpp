@@ -22,8 +22,8 @@ using stagetest::TakeSoundCalls;
 
 namespace {
 
-const std::string kPage = "StartFileSound(\".\\SE\\02.wav\",1)";
-const std::string kPageMark = "StartFileSound(\".\\SE\\04.wav\",1)";
+const std::string& kPage = stagetest::kPageSoundCall;
+const std::string& kPageMark = stagetest::kPageMarkSoundCall;
 const std::string kResult = "StartFileSound(\".\\SE\\m01.wav\",1)";
 const std::string kCalmTuneStart = "StartSoundHandle(101,3,1)";
 

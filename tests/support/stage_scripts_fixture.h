@@ -18,6 +18,10 @@ namespace stagetest {
 constexpr int kKeyA = 30, kKeyS = 31, kKeyUp = 200, kKeyLeft = 203, kKeyRight = 205,
               kKeyDown = 208;
 
+// The page sounds as recorded: a page shows, and a page that marks a turn.
+inline const std::string kPageSoundCall = "StartFileSound(\".\\SE\\02.wav\",1)";
+inline const std::string kPageMarkSoundCall = "StartFileSound(\".\\SE\\04.wav\",1)";
+
 // Handles the fixture puts in the sound tables, to tell the calls apart.
 constexpr int32_t kCalmTune = 101, kAlertTune = 102, kChaseTune = 103, kPressEffect = 110;
 
