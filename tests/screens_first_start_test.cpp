@@ -99,8 +99,7 @@ TEST_F(FirstStartTest, StepZeroWaitsThenTakesTheStrokeAndLocksTheInput) {
 }
 
 // At the first start the opening cannot be skipped: confirm from step 2 on does
-// nothing, and the opening halts where enemy 1 should walk in (step 3), since
-// the stage-play routines do nothing yet.
+// nothing. The press comes in step 3, while enemy 1 is still walking in.
 TEST_F(FirstStartTest, NoButtonSkipsTheOpening) {
     ScriptBuilder script;
     script.Idle(3);

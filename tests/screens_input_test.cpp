@@ -231,8 +231,8 @@ INSTANTIATE_TEST_SUITE_P(Poll, Stage3Step17Test,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PollTest, TheStep17RuleLooksAtTheStateAfterTheHandler) {
-    // Confirm on the stage select loads stage 3; its script is not built, so
-    // its step is 0 after the load and the latch is set as everywhere.
+    // Confirm on the stage select loads stage 3, whose step is 0 after the
+    // load, not 17: the latch is set as everywhere.
     LoadScene(50);
     g_state = 50;
     g_hud[2].y = 156 + 34 * 3;

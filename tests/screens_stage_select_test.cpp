@@ -1,7 +1,7 @@
 // Scenarios on the stage select: from the title
 // and back from a stage by Escape, the cursor's wrap, the choice with its
 // 200 ms wait and the input locks set before the load, the unlock notice, and
-// the empty stage screen that Escape leaves while stage play is not built.
+// Escape out of a stage.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -80,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
 class StageChoiceTest : public StageSelectTest, public ::testing::WithParamInterface<int> {};
 
 // The choice: sound, 200 ms, the stage from the cursor and the locks, then the
-// load; the stage shows an empty screen (no layout yet) that Escape leaves,
-// with ".\SE\08.wav", 500 ms and the cursor on that stage's row.
+// load; in the stage only confirm answers (it opens the first page), and
+// Escape leaves it with ".\SE\08.wav", 500 ms and the cursor on that stage's row.
 TEST_P(StageChoiceTest, ChooseAStageAndComeBackByEscape) {
     const int stage = GetParam();
     ScriptBuilder script;
