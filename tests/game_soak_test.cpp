@@ -189,6 +189,11 @@ std::string BrokenInvariant() {
     for (int k = 1; k < 5; ++k)
         if (g_layers[k].x != strip + 640 * k)
             return "tile " + std::to_string(k) + " at strip x + 640k";
+    for (const LayerSlot& tile : g_layers) {
+        int w = 0, h = 0;
+        if (!headless::ImageSize(tile.image, &w, &h) || w != 640 || h != 300)
+            return "every tile holds a live 640 x 300 image";
+    }
     // The tile under the view gives way past 340 px, and a frame scrolls 4 px
     // at most, so it never stands further out.
     if (!Within(strip + 640 * g_mapTile, -340, 340)) return "tile g_mapTile within -340..340";
@@ -208,6 +213,20 @@ std::string BrokenInvariant() {
         return "health bar within 0..50*g_playerHpMax";
     if (!Within(g_hud[5].width, 0, 50 * g_staminaMax))
         return "stamina bar within 0..50*g_staminaMax";
+    // At a strip end the sprite moves 5 px at most (a sneak's step), and a
+    // room change starts at 640 and at -150.
+    if (!Within(g_actors[1].x, -154, 644)) return "player x within -154..644";
+    if (g_doorMode == 9 && g_roomChange == 0 && !Within(g_actors[1].x, 0, 490))
+        return "player x within 0..490 while confined";
+    for (int i = 0; i < 4; ++i)
+        if (g_shadows[i].fade != (g_actors[i].fade == 1 ? 1 : 0))
+            return "shadow " + std::to_string(i) + " shown exactly while its character is opaque";
+    // The pulses of the page arrow and the demonstration label, and the text
+    // sheet shown exactly with the arrow.
+    const int32_t arrow = g_msgSprites[2].fade, label = g_msgSprites[3].fade;
+    if (arrow != 0 && !(Within(arrow, 1, 246) && (arrow - 1) % 5 == 0)) return "arrow pulse";
+    if (label != 0 && !(Within(label, 1, 99) && label % 2 == 1)) return "label pulse";
+    if (g_msgSprites[1].fade != (arrow != 0 ? 1 : 0)) return "text sheet shown with the arrow";
     if (!OneOf(g_playerAction, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 99}))
         return "g_playerAction is an action code";
     if (!OneOf(g_playerFacing, {0, 1})) return "g_playerFacing 0 or 1";
@@ -227,7 +246,8 @@ std::string StateText() {
        << g_scrollEnd << ", g_roomChange " << g_roomChange << ", g_doorMode " << g_doorMode
        << ", overlay fade " << g_hud[24].fade << ", health " << g_hud[4].width << "/"
        << g_playerHpMax << ", stamina " << g_hud[5].width << "/" << g_staminaMax
-       << ", g_playerAction " << g_playerAction << ", enemy rooms " << g_enemy1Room << ","
+       << ", g_playerAction " << g_playerAction << ", player x " << g_actors[1].x
+       << ", g_playerFacing " << g_playerFacing << ", enemy rooms " << g_enemy1Room << ","
        << g_enemy2Room << ", g_bgmPlaying " << g_bgmPlaying << ", locks " << g_lockDirs
        << g_lockConfirm << g_lockCancel << ", g_quit " << g_quit;
     return os.str();
