@@ -436,9 +436,10 @@ std::vector<SoakRun> ExtraRuns() {
             const bool boot = stage < 0;
             names.push_back("extra" + std::to_string(i) +
                             (boot ? "_boot" : "_stage" + std::to_string(stage)));
-            // The way into a stage is typed on the keyboard, so only the
-            // runs from the boot play on a joypad.
-            const Save save = boot ? static_cast<Save>(i % 4) : static_cast<Save>(1 + i % 3);
+            // The way into a stage is typed on the keyboard, past no unlock
+            // notice, so only the runs from the boot play on a joypad or
+            // start from a save with every stage cleared and no bonus yet.
+            const Save save = boot ? static_cast<Save>(i % 4) : i % 2 ? Save::kBonus : Save::kLater;
             runs.push_back({names.back().c_str(), 0xabc000ull + 16ull * i + (stage + 1), save,
                             stage, 20000, boot && i % 2 == 1 ? 1 : 0});
         }
