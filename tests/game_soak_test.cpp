@@ -234,6 +234,14 @@ std::string BrokenInvariant() {
         return "a sneak's code is 5 + g_playerFacing";
     if (!OneOf(g_alertMode, {0, 2, 9})) return "g_alertMode 0, 2 or 9";
     if (!Within(g_hud[7].width, 0, 150)) return "alert gauge within 0..150";
+    if (!OneOf(g_hideState, {0, 1, 2, 3, 10, 11})) return "g_hideState is a hiding state";
+    if (!OneOf(g_exhausted, {0, 1})) return "g_exhausted 0 or 1";
+    if (!Within(g_doorTimer, 0, 250)) return "g_doorTimer within 0..250";
+    if (!OneOf(g_enemy1State, {0, 1, 2, 3, 4, 6, 9, 11})) return "g_enemy1State is a state";
+    if (!OneOf(g_enemy2State, {0, 1, 2, 3, 4, 5, 7, 8})) return "g_enemy2State is a state";
+    if (!OneOf(g_enemy1Facing, {0, 1}) || !OneOf(g_enemy2Facing, {0, 1}))
+        return "enemy facings 0 or 1";
+    if (!OneOf(g_enemy2Noticed, {0, 1})) return "g_enemy2Noticed 0 or 1";
     if (!Within(g_enemy1Room, 0, 3)) return "g_enemy1Room within 0..3";
     if (!Within(g_enemy2Room, 0, 3)) return "g_enemy2Room within 0..3";
     return "";
@@ -248,7 +256,8 @@ std::string StateText() {
        << g_playerHpMax << ", stamina " << g_hud[5].width << "/" << g_staminaMax
        << ", g_playerAction " << g_playerAction << ", player x " << g_actors[1].x
        << ", g_playerFacing " << g_playerFacing << ", enemy rooms " << g_enemy1Room << ","
-       << g_enemy2Room << ", g_bgmPlaying " << g_bgmPlaying << ", locks " << g_lockDirs
+       << g_enemy2Room << ", enemy states " << g_enemy1State << "," << g_enemy2State
+       << ", g_hideState " << g_hideState << ", g_bgmPlaying " << g_bgmPlaying << ", locks " << g_lockDirs
        << g_lockConfirm << g_lockCancel << ", g_quit " << g_quit;
     return os.str();
 }
