@@ -21,6 +21,10 @@ bool LoadPlacedSlot(SpriteSlot& slot, const char* path, const SlotPlace& place);
 // The sound rule: stores LoadSoundFromFile's result as it comes, untested
 // (-1 leaves the sound silent and the scene loads on).
 void LoadSlotSound(int32_t& sound, const char* path);
+// The sounds of the four characters, g_seHandle[0] to [7], that the opening
+// and the stage both load first: the alert markers' two forms, the player's
+// and both enemies' footsteps.
+void LoadCharacterSounds();
 
 // The name buffer of the numbered file names (".\\GDF\\map_a%d", ".\\GDF\\c-%d",
 // ".\\GDF\\tr0%d"), filled with snprintf so that it can never overflow.

@@ -34,6 +34,19 @@ bool LoadPlacedSlot(SpriteSlot& slot, const char* path, const SlotPlace& place) 
 
 void LoadSlotSound(int32_t& sound, const char* path) { sound = LoadSoundFromFile(path); }
 
+void LoadCharacterSounds() {
+    // Each file into its own handle: the two loads of 17.wav and of 18.wav
+    // give independent sounds.
+    LoadSlotSound(g_seHandle[0], ".\\SE\\10.wav");
+    LoadSlotSound(g_seHandle[1], ".\\SE\\11.wav");
+    LoadSlotSound(g_seHandle[2], ".\\SE\\17.wav");
+    LoadSlotSound(g_seHandle[3], ".\\SE\\18.wav");
+    LoadSlotSound(g_seHandle[4], ".\\SE\\19.wav");
+    LoadSlotSound(g_seHandle[5], ".\\SE\\20.wav");
+    LoadSlotSound(g_seHandle[6], ".\\SE\\17.wav");
+    LoadSlotSound(g_seHandle[7], ".\\SE\\18.wav");
+}
+
 void FormatNumberedName(NameBuffer& buffer, const char* format, int32_t number) {
     std::snprintf(buffer, sizeof buffer, format, static_cast<int>(number));
 }

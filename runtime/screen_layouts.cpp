@@ -200,16 +200,7 @@ void LayoutOpening() {
     if (!LoadPlacedSlot(g_hud[23], ".\\GDF\\bgw", {0, 0, 640, 480, 0, 0, 1})) return;
     if (!LoadPlacedSlot(g_hud[24], ".\\GDF\\00", {0, 0, 640, 480, 0, 0, 0})) return;
 
-    // Each file into its own handle: the two loads of 17.wav and of 18.wav
-    // give independent sounds.
-    LoadSlotSound(g_seHandle[0], ".\\SE\\10.wav");
-    LoadSlotSound(g_seHandle[1], ".\\SE\\11.wav");
-    LoadSlotSound(g_seHandle[2], ".\\SE\\17.wav");
-    LoadSlotSound(g_seHandle[3], ".\\SE\\18.wav");
-    LoadSlotSound(g_seHandle[4], ".\\SE\\19.wav");
-    LoadSlotSound(g_seHandle[5], ".\\SE\\20.wav");
-    LoadSlotSound(g_seHandle[6], ".\\SE\\17.wav");
-    LoadSlotSound(g_seHandle[7], ".\\SE\\18.wav");
+    LoadCharacterSounds();
     LoadSlotSound(g_bgmHandle[0], ".\\SE\\b01.wav");
     LoadSlotSound(g_bgmHandle[1], ".\\SE\\m07.wav");
 }

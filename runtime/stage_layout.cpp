@@ -140,16 +140,8 @@ void LayoutStage() {
     if (!LoadGaugesAndMinimap()) return;
     if (!LoadMessageWindow()) return;
 
-    // Each file into its own handle: the two loads of 17.wav and of 18.wav give
-    // independent sounds. Slots 9 and 11 stay as the release left them.
-    LoadSlotSound(g_seHandle[0], ".\\SE\\10.wav");
-    LoadSlotSound(g_seHandle[1], ".\\SE\\11.wav");
-    LoadSlotSound(g_seHandle[2], ".\\SE\\17.wav");
-    LoadSlotSound(g_seHandle[3], ".\\SE\\18.wav");
-    LoadSlotSound(g_seHandle[4], ".\\SE\\19.wav");
-    LoadSlotSound(g_seHandle[5], ".\\SE\\20.wav");
-    LoadSlotSound(g_seHandle[6], ".\\SE\\17.wav");
-    LoadSlotSound(g_seHandle[7], ".\\SE\\18.wav");
+    // Slots 9 and 11 stay as the release left them.
+    LoadCharacterSounds();
     LoadSlotSound(g_seHandle[8], ".\\SE\\24.wav");
     LoadSlotSound(g_seHandle[10], ".\\SE\\14.wav");
     LoadSlotSound(g_bgmHandle[0], ".\\SE\\b01.wav");

@@ -41,18 +41,6 @@ int32_t Speed(int32_t state) {
     }
 }
 
-// One in three takes the door; either way the next draw waits. The x given
-// is already a room x on both sides of the door.
-void DrawForDoor(int32_t roomX) {
-    if (GetRandomUpTo(2) == 1) {
-        g_enemy1Room = RoomThroughDoor(g_enemy1Room);
-        Enemy().x = roomX;
-        g_enemy1RoomWait = 349;
-    } else {
-        g_enemy1RoomWait = 299;
-    }
-}
-
 void WalkOrRunFrame(int32_t state) {
     SpriteSlot& e = Enemy();
     const bool left = state == kWalkLeft || state == kRunLeft;
@@ -156,7 +144,7 @@ bool TryDoorInPlayersRoom() {
         !EnemyAtDoor(g_enemy1Room, roomX)) {
         return false;
     }
-    DrawForDoor(roomX);
+    DrawForDoor(g_enemy1Room, g_enemy1RoomWait, Enemy().x, roomX);
     return true;
 }
 
@@ -175,7 +163,7 @@ bool Wander() {
     } else if (RoomThroughDoor(g_enemy1Room) != g_room && g_enemy1RoomWait == 0 && g_doorMode == 0 &&
                EnemyAtDoor(g_enemy1Room, e.x)) {
         // Never through a door into the player's room.
-        DrawForDoor(e.x);
+        DrawForDoor(g_enemy1Room, g_enemy1RoomWait, Enemy().x, e.x);
         return true;
     }
     return false;

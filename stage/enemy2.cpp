@@ -240,13 +240,7 @@ bool TryDoorInPlayersRoom() {
         g_enemy2RoomWait = 299;
         return true;
     }
-    if (GetRandomUpTo(2) == 1) {
-        g_enemy2Room = RoomThroughDoor(g_enemy2Room);
-        Enemy().x = roomX;
-        g_enemy2RoomWait = 349;
-    } else {
-        g_enemy2RoomWait = 299;
-    }
+    DrawForDoor(g_enemy2Room, g_enemy2RoomWait, Enemy().x, roomX);
     return true;
 }
 
@@ -274,12 +268,7 @@ bool WanderElsewhere() {
         g_alertMode == kChase || !EnemyAtDoor(g_enemy2Room, Enemy().x)) {
         return false;
     }
-    if (GetRandomUpTo(2) == 1) {
-        g_enemy2Room = RoomThroughDoor(g_enemy2Room);
-        g_enemy2RoomWait = 349;
-    } else {
-        g_enemy2RoomWait = 299;
-    }
+    DrawForDoor(g_enemy2Room, g_enemy2RoomWait, Enemy().x, Enemy().x);  // a room x already
     return true;
 }
 

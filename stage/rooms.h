@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
 #include "runtime/globals.h"
 
 // Two rooms to a floor: past either strip end lies the other room of the
@@ -28,5 +29,17 @@ inline int32_t EnemyStripMove() {
         case 5: return -1;
         case 6: return 1;
         default: return 0;
+    }
+}
+
+// An enemy at a door draws: one in three takes it, and either way the next
+// draw waits. `roomX` is already a room x on both sides of the door.
+inline void DrawForDoor(int32_t& room, int32_t& wait, int32_t& x, int32_t roomX) {
+    if (GetRandomUpTo(2) == 1) {
+        room = RoomThroughDoor(room);
+        x = roomX;
+        wait = 349;
+    } else {
+        wait = 299;
     }
 }
