@@ -298,4 +298,36 @@ TEST_F(OpeningStepsTest, TheTunesPlayWithMusicOffAndAStaleTuneIndexStopsNothing)
     EXPECT_EQ(gametest::CountCalls("HaltSoundHandle"), 0);
 }
 
+// With the real enemy 2, from the moment the player is in the box: it runs in
+// from the right, stops by the box, looks about with no random repeat, and
+// runs off to the left, which lets the opening go on to the logo and the title.
+TEST_F(OpeningStepsTest, Enemy2RunsPastTheBoxLooksAboutAndRunsOffSoTheOpeningEnds) {
+    g_step = 8;
+    UpdateOpening();  // the player into the box, enemy 2 placed at 1000 and running
+    EXPECT_EQ(g_actors[3].x, 996);
+    EXPECT_EQ(g_actors[3].fade, 0);
+
+    // 4 px a frame: x 244 is first seen below 245 at the 189th frame's cue.
+    EXPECT_EQ(UpdateUntilStepChanges(400), 189);
+    EXPECT_EQ(g_enemy2State, 8);
+    EXPECT_EQ(g_actors[3].x, 244);
+    EXPECT_EQ(g_actors[3].fade, 1);
+    EXPECT_EQ(g_enemy2Facing, 1);  // looking away from the box first
+    EXPECT_EQ(g_actors[3].srcX, 2250);
+    EXPECT_EQ(g_actors[3].srcY, 180);
+
+    // 100 frames of looking about, 99 frames of running to x -152, and the
+    // frame of the cue, in which it runs on.
+    EXPECT_EQ(UpdateUntilStepChanges(400), 199);
+    EXPECT_EQ(g_step, 11);
+    EXPECT_EQ(g_actors[3].x, -156);
+    EXPECT_EQ(g_actors[3].fade, 0);
+    EXPECT_EQ(g_enemy2Room, 0);
+    EXPECT_EQ(g_enemy2State, 4);
+    EXPECT_EQ(gametest::CountCalls("GetRandomUpTo"), 0);
+
+    EXPECT_EQ(UpdateUntilStepChanges(300), 254);
+    EXPECT_EQ(g_state, 1);
+}
+
 }  // namespace
