@@ -38,6 +38,10 @@ struct Image {
     std::vector<std::uint32_t> pixels; // width * height, 0x00RRGGBB, top row first
 };
 
+// Refuses BMP headers whose sizes would make the decoder allocate absurd
+// amounts (over 16384 px a side or 64 Mpx); everything else is SDL's to judge.
+bool PlausibleBmpHeader(const unsigned char* bytes, std::size_t size);
+
 // Decodes BMP bytes (through SDL2) into a packed XRGB8888 image; nullptr when
 // SDL cannot decode them. Never reads outside the buffer or SDL's surface.
 std::unique_ptr<Image> DecodeBmp(const void* data, std::size_t size);

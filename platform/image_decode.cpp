@@ -16,33 +16,34 @@ std::int32_t Read32(const unsigned char* p) {
                                      (static_cast<std::uint32_t>(p[2]) << 16) |
                                      (static_cast<std::uint32_t>(p[3]) << 24));
 }
-std::int16_t Read16(const unsigned char* p) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
-}
+std::uint16_t Read16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
-// Refuses headers whose sizes would make the decoder allocate absurd amounts;
-// everything else is SDL's to judge.
-bool PlausibleHeader(const unsigned char* b, std::size_t size) {
+}  // namespace
+
+// The sizes are read as SDL reads them: the 12-byte OS/2 core header holds
+// unsigned 16-bit ones, every header of 40 bytes or more signed 32-bit ones
+// (negative height: top-down rows); SDL takes no other header size.
+bool PlausibleBmpHeader(const unsigned char* b, std::size_t size) {
     if (size < 26 || b[0] != 'B' || b[1] != 'M') return false;
     const std::int32_t infoSize = Read32(b + 14);
     long long w = 0, h = 0;
     if (infoSize == 12) {
         w = Read16(b + 18);
         h = Read16(b + 20);
-    } else {
+    } else if (infoSize >= 40) {
         w = Read32(b + 18);
         h = Read32(b + 22);
+    } else {
+        return false;
     }
     if (w < 0) w = -w;
     if (h < 0) h = -h;
     return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
 }
 
-}  // namespace
-
 std::unique_ptr<Image> DecodeBmp(const void* data, std::size_t size) {
     if (!data || size == 0 || size > 0x7fffffff) return nullptr;
-    if (!PlausibleHeader(static_cast<const unsigned char*>(data), size)) return nullptr;
+    if (!PlausibleBmpHeader(static_cast<const unsigned char*>(data), size)) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return nullptr;
     SDL_Surface* loaded = SDL_LoadBMP_RW(rw, 1);

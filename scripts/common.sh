@@ -5,9 +5,10 @@ QV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Packages for building and running the game.
 QV_BUILD_PACKAGES="build-essential cmake pkg-config libsdl2-dev"
-# Further packages for the tests: the test frameworks, and a virtual X display
-# with the tools that drive and photograph the real window.
-QV_TEST_PACKAGES="googletest libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool x11-utils imagemagick"
+# Further packages for the tests: the test frameworks, clang with its
+# sanitizer and fuzzer runtimes, and a virtual X display with the tools that
+# drive and photograph the real window.
+QV_TEST_PACKAGES="googletest libgtest-dev libbenchmark-dev clang libclang-rt-dev libx11-dev xvfb xdotool x11-utils imagemagick"
 
 # qv_require_packages PKG...: installs what is missing when root, otherwise
 # prints the exact command to run and stops.
@@ -32,10 +33,36 @@ qv_require_packages() {
         || { echo "apt-get install failed for: ${missing[*]}" >&2; exit 1; }
 }
 
-# qv_build DIR [CMAKE ARGS...]: configures and builds the project into DIR.
-qv_build() {
+# qv_configure DIR [CMAKE ARGS...]: configures the project into DIR.
+qv_configure() {
     local dir=$1
     shift
     cmake -S "$QV_ROOT" -B "$dir" "$@" || { echo "CMake configuration failed ($dir)" >&2; exit 1; }
+}
+
+# qv_build DIR [CMAKE ARGS...]: configures and builds the whole project into DIR.
+qv_build() {
+    local dir=$1
+    qv_configure "$@"
     cmake --build "$dir" -j "$(nproc)" || { echo "Build failed ($dir)" >&2; exit 1; }
+}
+
+# qv_build_play DIR [CMAKE ARGS...]: what the play command builds: the game and
+# the data generator, nothing else.
+qv_build_play() {
+    local dir=$1
+    qv_configure "$@"
+    cmake --build "$dir" -j "$(nproc)" --target quorvane quorvane-mkdata \
+        || { echo "Build failed ($dir)" >&2; exit 1; }
+}
+
+# qv_fresh_for_compiler DIR CXX: a build folder configured with another
+# compiler cannot be switched; start it again.
+qv_fresh_for_compiler() {
+    local dir=$1 cxx
+    cxx=$(command -v "$2") || return 0
+    if [ -f "$dir/CMakeCache.txt" ] &&
+        ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$cxx" "$dir/CMakeCache.txt"; then
+        rm -rf "$dir"
+    fi
 }

@@ -6,7 +6,7 @@ set -eu
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 qv_require_packages $QV_BUILD_PACKAGES
-qv_build "$QV_ROOT/build" -DQV_BENCH=OFF
+qv_build_play "$QV_ROOT/build"
 
 if [ $# -ge 1 ]; then
     dir=$1

@@ -1,16 +1,39 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite twice: plain, and built with
-# AddressSanitizer and UndefinedBehaviorSanitizer. Either failing fails.
+# Sets up, builds and runs every check:
+#   build/        GCC, Release (-O3), warnings as errors: the whole suite and
+#                 the benchmarks' build
+#   build-asan/   clang, AddressSanitizer and UndefinedBehaviorSanitizer,
+#                 warnings as errors: the whole suite again and the fuzz targets
+#   build-play/   configured and built afresh exactly as the play command does,
+#                 with the test frameworks and X11 made unfindable, then played
+#                 in a virtual display as a new user would
+# Any failing fails the command.
 set -eu
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 qv_require_packages $QV_BUILD_PACKAGES $QV_TEST_PACKAGES
 
 jobs=$(nproc)
-qv_build "$QV_ROOT/build"
-(cd "$QV_ROOT/build" && ctest --output-on-failure -j "$jobs") || { echo "Tests failed (plain build)" >&2; exit 1; }
+start=$SECONDS
 
-qv_build "$QV_ROOT/build-asan" -DQV_SANITIZE=ON -DQV_BENCH=OFF
-(cd "$QV_ROOT/build-asan" && ctest --output-on-failure -j "$jobs") || { echo "Tests failed (sanitizer build)" >&2; exit 1; }
+qv_fresh_for_compiler "$QV_ROOT/build" g++
+CXX=g++ qv_build "$QV_ROOT/build" -DCMAKE_BUILD_TYPE=Release -DQV_WERROR=ON \
+    -DQV_TESTS=ON -DQV_BENCH=ON -DQV_FUZZ=OFF -DQV_SANITIZE=OFF
+(cd "$QV_ROOT/build" && ctest --output-on-failure -j "$jobs") || { echo "Tests failed (GCC Release build)" >&2; exit 1; }
 
-echo "All tests passed, plain and under the sanitizers."
+qv_fresh_for_compiler "$QV_ROOT/build-asan" clang++
+CXX=clang++ qv_build "$QV_ROOT/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON \
+    -DQV_SANITIZE=ON -DQV_TESTS=ON -DQV_BENCH=OFF -DQV_FUZZ=ON
+(cd "$QV_ROOT/build-asan" && ctest --output-on-failure -j "$jobs") || { echo "Tests failed (clang sanitizer build)" >&2; exit 1; }
+
+# The play command's own build, from nothing, as on a machine without the
+# test packages.
+rm -rf "$QV_ROOT/build-play"
+qv_build_play "$QV_ROOT/build-play" \
+    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+    -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+    -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON
+bash "$QV_ROOT/tests/e2e/play_path.sh" "$QV_ROOT/build-play" "$QV_ROOT/build" \
+    || { echo "The play path failed (build-play)" >&2; exit 1; }
+
+echo "All tests passed: GCC Release, clang sanitizers, the play path ($((SECONDS - start)) s)."

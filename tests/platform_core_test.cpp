@@ -131,6 +131,41 @@ TEST(DecodeTest, TruncatedAndGarbageBmpFailWithoutHarm) {
     EXPECT_EQ(platform::DecodeBmp(huge.data(), huge.size()), nullptr);
 }
 
+// The size guard reads each header variant as SDL does: the OS/2 core header's
+// sizes are unsigned 16-bit (read signed, 65287 x 65535 passed as 249 x 1 and
+// SDL then cleared 12.8 GB), every longer header's signed 32-bit.
+TEST(DecodeTest, SizeGuardReadsEveryHeaderAsSdlDoes) {
+    struct Case {
+        std::int32_t infoSize;
+        long long width, height;  // as stored: 16 or 32 bits, two's complement
+        bool plausible;
+    };
+    const Case cases[] = {
+        {12, 200, 100, true},       {12, 65287, 65535, false},  {12, 4096, 65535, false},
+        {12, 16384, 4096, true},    {12, 16385, 1, false},      {12, 0, 10, false},
+        {40, 200, 100, true},       {40, 200, -100, true},      {40, -200, 100, true},
+        {40, 16384, 4096, true},    {40, 16384, 4097, false},   {40, 0x7fffffff, 1, false},
+        {40, 1, -0x7fffffff - 1, false}, {40, 10, 0, false},
+        {52, 200, 100, true},       {56, 200, 100, true},       {64, 200, 100, true},
+        {108, 200, 100, true},      {124, 200, 100, true},      {124, 20000, 1, false},
+        // SDL reads no size from any other header length.
+        {16, 200, 100, false},      {39, 200, 100, false},      {8, 200, 100, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> b(14 + 124, 0);
+        b[0] = 'B';
+        b[1] = 'M';
+        for (int i = 0; i < 4; ++i) b[14 + i] = static_cast<unsigned char>(c.infoSize >> (8 * i));
+        const int fieldBytes = c.infoSize == 12 ? 2 : 4;
+        for (int i = 0; i < fieldBytes; ++i) {
+            b[18 + i] = static_cast<unsigned char>(static_cast<unsigned long long>(c.width) >> (8 * i));
+            b[18 + fieldBytes + i] = static_cast<unsigned char>(static_cast<unsigned long long>(c.height) >> (8 * i));
+        }
+        EXPECT_EQ(platform::PlausibleBmpHeader(b.data(), b.size()), c.plausible)
+            << "header " << c.infoSize << ", " << c.width << " x " << c.height;
+    }
+}
+
 TEST(DecodeTest, DamagedFilesLoadAsMinusOne) {
     headless::Install();
     const std::string dir = testfiles::MakeTempDir();

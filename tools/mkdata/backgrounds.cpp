@@ -147,7 +147,10 @@ void DrawMapTile(Canvas& c, const ImageSpec& item) {
     // A ruler of room x along the floor.
     for (int x = 0; x < 640; x += 80) {
         c.Fill(x, 262, 1, 8, kPaper);
-        DrawTextFit(c, x + 3, 286, 76, "X" + std::to_string(640 * (tile - 1) + x), {0xD8D0C0, 1});
+        // Appended rather than "X" + ...: GCC 12 at -O3 warns falsely on that form.
+        std::string label = "X";
+        label += std::to_string(640 * (tile - 1) + x);
+        DrawTextFit(c, x + 3, 286, 76, label, {0xD8D0C0, 1});
     }
 
     const std::string roomText = "ROOM " + std::to_string(room) + "  TILE " + std::to_string(tile);

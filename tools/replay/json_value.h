@@ -9,29 +9,42 @@
 
 namespace replay::json {
 
+struct Member;
+
 struct Value {
     enum Kind { Null, Bool, Number, String, Array, Object } kind = Null;
     bool boolean = false;
     long long number = 0;
     std::string text;
-    std::vector<Value> items;                          // Array
-    std::vector<std::pair<std::string, Value>> members;  // Object, in order
+    std::vector<Value> items;     // Array
+    std::vector<Member> members;  // Object, in order
 
-    const Value* Find(std::string_view name) const {
-        for (const auto& [key, value] : members)
-            if (key == name) return &value;
-        return nullptr;
-    }
-    const Value& operator[](std::string_view name) const {
-        static const Value none;
-        const Value* v = Find(name);
-        return v ? *v : none;
-    }
-    const Value& operator[](size_t i) const {
-        static const Value none;
-        return i < items.size() ? items[i] : none;
-    }
+    const Value* Find(std::string_view name) const;
+    const Value& operator[](std::string_view name) const;
+    const Value& operator[](size_t i) const;
 };
+
+// A named member. Not std::pair: a pair may not hold the still incomplete
+// Value inside Value's own vector.
+struct Member {
+    std::string first;
+    Value second;
+};
+
+inline const Value* Value::Find(std::string_view name) const {
+    for (const auto& [key, value] : members)
+        if (key == name) return &value;
+    return nullptr;
+}
+inline const Value& Value::operator[](std::string_view name) const {
+    static const Value none;
+    const Value* v = Find(name);
+    return v ? *v : none;
+}
+inline const Value& Value::operator[](size_t i) const {
+    static const Value none;
+    return i < items.size() ? items[i] : none;
+}
 
 class Reader {
 public:
@@ -126,7 +139,7 @@ private:
                 if (!ParseString(&key) || !Eat(':')) return false;
                 Value v;
                 if (!ParseValue(&v)) return false;
-                out->members.emplace_back(std::move(key), std::move(v));
+                out->members.push_back({std::move(key), std::move(v)});
             } while (Eat(','));
             return Eat('}');
         }
