@@ -440,10 +440,22 @@ Backend* SdlBackend() { return &g_sdl; }
 
 }  // namespace platform
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_ADDRESS_SANITIZER 1
+#endif
+#endif
 #if defined(__SANITIZE_ADDRESS__)
+#define QV_ADDRESS_SANITIZER 1
+#endif
+
+#if QV_ADDRESS_SANITIZER
 // The system libraries SDL drives keep allocations past their shutdown
 // (D-Bus in particular); the leak check is about our code.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\nleak:libasound.so\nleak:libpulse.so\nleak:libpulsecommon\n";
 }
+// Libraries SDL loads for a device stay loaded under the leak check, so what
+// they keep past shutdown is still known by its library's name.
+extern "C" int dlclose(void*) { return 0; }
 #endif
