@@ -3,6 +3,7 @@
 // the build's own programs, and small statistics.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,9 +102,9 @@ inline double Quantile(std::vector<double> v, double q) {
     return v[std::min(i, v.size() - 1)];
 }
 
-// Runs argv to its end with standard output into *out (unless null) and
-// standard input and error as they are; its exit status (-1: could not run),
-// and its peak resident set in KiB.
+// Runs argv to its end with standard output into *out (or, without out, to
+// /dev/null) and standard input and error as they are; its exit status (-1:
+// could not run), and its peak resident set in KiB.
 inline int RunProgram(const std::vector<std::string>& argv, std::string* out, long* maxRssKiB) {
     int pipeFds[2] = {-1, -1};
     if (out && pipe(pipeFds) != 0) return -1;
@@ -114,6 +115,9 @@ inline int RunProgram(const std::vector<std::string>& argv, std::string* out, lo
             dup2(pipeFds[1], 1);
             close(pipeFds[0]);
             close(pipeFds[1]);
+        } else {
+            const int null = open("/dev/null", O_WRONLY);
+            if (null >= 0) dup2(null, 1);
         }
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));

@@ -4,18 +4,22 @@
 //   BM_ReadStageFiles/N   every file the load reads (its images and sounds),
 //                         read as cat reads them: 128 KiB at a time into one
 //                         buffer. The floor.
+//   BM_CatStageFiles/N    the same files through /bin/cat to /dev/null, as a
+//                         process of its own (start-up included).
 //   BM_StageFirstEntry/N  the load in a fresh process that has come the game's
-//                         way to it (the title, then the stage select), run as
-//                         a child of this program for each iteration.
+//                         way to it: the opening, the title, the stage select
+//                         (every run of the game passes the opening). A child
+//                         of this program for each iteration.
+//   BM_StageColdLoad/N    the load in a fresh process that has loaded nothing
+//                         before: every page of it new.
 //   BM_StageReentry/N     the load again, after the stage select, in a process
 //                         that has been in the stage before: what leaving and
 //                         re-entering a stage costs.
 //
-// Goals: re-entry at most 2 times the read, first entry at most 3 times. After
-// the run the medians and the ratios are printed for every stage.
+// Goals: re-entry at most 2 times reading the files, first entry at most 3
+// times. After the run the medians and the ratios to both anchors are printed.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -38,10 +42,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kStages = 5;
-constexpr const char kChildFlag[] = "--first-entry-child";
+constexpr const char kChildFlag[] = "--load-in-child";
 
 // Seconds of every iteration, by what was timed and the stage, for the summary.
 std::map<std::pair<std::string, int>, std::vector<double>> g_times;
+
+double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
 // As the stage select's confirm enters stage `stage` (its locks, then the load).
 void EnterStage(int stage) {
@@ -65,7 +71,7 @@ std::vector<std::string> StageFiles(const std::string& dir, int stage) {
     EnterStage(stage);
     for (const headless::Call& c : headless::TakeCalls()) {
         if (c.name == "LoadGraphFromFile" || c.name == "LoadSoundFromFile")
-            files.push_back(platform::TranslatePath(std::get<std::string>(c.args[0]).c_str()));
+            files.push_back(dir + "/" + platform::TranslatePath(std::get<std::string>(c.args[0]).c_str()));
     }
     headless::Uninstall();
     return files;
@@ -85,30 +91,7 @@ bool ReadAsCatDoes(const std::vector<std::string>& files, std::size_t* bytes) {
     return true;
 }
 
-// Each file in one read at its known size, into one buffer kept from file to
-// file: the bytes in memory, as a loader must first have them.
-bool ReadWhole(const std::vector<std::string>& files, std::size_t* bytes) {
-    static std::vector<char> buffer;
-    *bytes = 0;
-    for (const std::string& f : files) {
-        const int fd = open(f.c_str(), O_RDONLY);
-        if (fd < 0) return false;
-        struct stat st {};
-        if (fstat(fd, &st) != 0) {
-            close(fd);
-            return false;
-        }
-        const std::size_t size = static_cast<std::size_t>(st.st_size);
-        if (buffer.size() < size) buffer.resize(size);
-        const ssize_t n = read(fd, buffer.data(), size);
-        close(fd);
-        if (n != static_cast<ssize_t>(size)) return false;
-        *bytes += size;
-    }
-    return true;
-}
-
-void ReadStageFiles(benchmark::State& state, int stage, bool whole) {
+void ReadStageFiles(benchmark::State& state, int stage) {
     std::string error;
     const std::string& dir = benchsupport::DataDir(&error);
     if (dir.empty()) return state.SkipWithError(error.c_str());
@@ -117,42 +100,61 @@ void ReadStageFiles(benchmark::State& state, int stage, bool whole) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        if (!(whole ? ReadWhole(files, &bytes) : ReadAsCatDoes(files, &bytes)))
-            return state.SkipWithError("a file of the stage cannot be read");
-        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        if (!ReadAsCatDoes(files, &bytes)) return state.SkipWithError("a file of the stage cannot be read");
+        const double s = Since(t0);
         state.SetIterationTime(s);
-        g_times[{whole ? "whole" : "read", stage}].push_back(s);
+        g_times[{"read", stage}].push_back(s);
     }
     state.counters["files"] = static_cast<double>(files.size());
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 
-// The child's side of a first entry: the title, the stage select, then the
+void CatStageFiles(benchmark::State& state, int stage) {
+    std::string error;
+    const std::string& dir = benchsupport::DataDir(&error);
+    if (dir.empty()) return state.SkipWithError(error.c_str());
+    std::vector<std::string> argv = StageFiles(dir, stage);
+    if (argv.empty()) return state.SkipWithError("the stage loads no file");
+    argv.insert(argv.begin(), "/bin/cat");
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (benchsupport::RunProgram(argv, nullptr, nullptr) != 0) return state.SkipWithError("cat failed");
+        const double s = Since(t0);
+        state.SetIterationTime(s);
+        g_times[{"cat", stage}].push_back(s);
+    }
+}
+
+// The child's side: the scenes before (the game's way, or none), then the
 // stage, timed. Prints the seconds of the stage's load.
-int FirstEntryChild(int stage, const char* dir) {
+int LoadInChild(int stage, bool gamesWay, const char* dir) {
     if (!benchsupport::StartGameIn(dir)) return 1;
-    EnterScene(0);
-    EnterScene(50);
+    if (gamesWay) {
+        EnterScene(90);
+        EnterScene(0);
+        EnterScene(50);
+    }
     const auto t0 = Clock::now();
     EnterStage(stage);
-    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double s = Since(t0);
     if (g_quit != 0) return 1;
     std::printf("%.9f\n", s);
     return 0;
 }
 
-void StageFirstEntry(benchmark::State& state, int stage) {
+void StageInChild(benchmark::State& state, int stage, bool gamesWay) {
     std::string error;
     const std::string& dir = benchsupport::DataDir(&error);
     if (dir.empty()) return state.SkipWithError(error.c_str());
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     for (auto _ : state) {
         std::string out;
-        if (benchsupport::RunProgram({self, kChildFlag, std::to_string(stage), dir}, &out, nullptr) != 0)
+        if (benchsupport::RunProgram({self, kChildFlag, std::to_string(stage), gamesWay ? "1" : "0", dir}, &out,
+                                     nullptr) != 0)
             return state.SkipWithError("the child could not load the stage");
         const double s = std::strtod(out.c_str(), nullptr);
         state.SetIterationTime(s);
-        g_times[{"first", stage}].push_back(s);
+        g_times[{gamesWay ? "first" : "cold", stage}].push_back(s);
     }
 }
 
@@ -161,6 +163,7 @@ void StageReentry(benchmark::State& state, int stage) {
     const std::string& dir = benchsupport::DataDir(&error);
     if (dir.empty()) return state.SkipWithError(error.c_str());
     if (!benchsupport::StartGameIn(dir)) return state.SkipWithError("the platform does not start");
+    EnterScene(90);
     EnterScene(0);
     EnterScene(50);
     EnterStage(stage);
@@ -169,7 +172,7 @@ void StageReentry(benchmark::State& state, int stage) {
         headless::TakeCalls();
         const auto t0 = Clock::now();
         EnterStage(stage);
-        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        const double s = Since(t0);
         if (g_quit != 0) return state.SkipWithError("the stage failed to load");
         headless::TakeCalls();
         state.SetIterationTime(s);
@@ -181,42 +184,53 @@ void StageReentry(benchmark::State& state, int stage) {
 void PrintSummary() {
     auto median = [](const char* what, int stage) {
         auto it = g_times.find({what, stage});
-        return it == g_times.end() ? 0.0 : benchsupport::Median(it->second);
+        return it == g_times.end() ? 0.0 : benchsupport::Median(it->second) * 1e3;
     };
-    std::printf("\nstage  read floor   first entry         re-entry          (medians, ms)\n");
+    std::printf("\nmedians in ms; in brackets: times the read floor / times cat\n");
+    std::printf("stage  read    cat     first entry            re-entry               cold load\n");
     bool firstMet = true, againMet = true, complete = true;
     for (int s = 0; s < kStages; ++s) {
-        const double read = median("read", s) * 1e3;
-        const double first = median("first", s) * 1e3;
-        const double again = median("again", s) * 1e3;
-        if (read <= 0 || first <= 0 || again <= 0) {
+        const double read = median("read", s), cat = median("cat", s), first = median("first", s);
+        const double again = median("again", s), cold = median("cold", s);
+        if (read <= 0 || cat <= 0 || first <= 0 || again <= 0 || cold <= 0) {
             complete = false;
             continue;
         }
-        std::printf("%5d  %8.2f   %8.2f (%5.2fx)   %8.2f (%5.2fx)\n", s, read, first, first / read, again,
-                    again / read);
+        std::printf("%5d  %5.2f  %6.2f  %6.2f (%5.2fx %4.2fx)  %6.2f (%5.2fx %4.2fx)  %6.2f (%5.2fx %4.2fx)\n", s,
+                    read, cat, first, first / read, first / cat, again, again / read, again / cat, cold, cold / read,
+                    cold / cat);
         firstMet = firstMet && first <= 3 * read;
         againMet = againMet && again <= 2 * read;
     }
     if (complete) {
-        std::printf("first entry <= 3x read: %s; re-entry <= 2x read: %s\n", firstMet ? "met" : "NOT met",
-                    againMet ? "met" : "NOT met");
+        std::printf("against the read floor: first entry <= 3x: %s; re-entry <= 2x: %s\n",
+                    firstMet ? "met" : "NOT met", againMet ? "met" : "NOT met");
     }
+}
+
+std::string Named(const char* base, int stage) {
+    std::string name = base;
+    name += '/';
+    name += std::to_string(stage);
+    return name;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == kChildFlag) return FirstEntryChild(std::atoi(argv[2]), argv[3]);
+    if (argc == 5 && std::string(argv[1]) == kChildFlag)
+        return LoadInChild(std::atoi(argv[2]), std::string(argv[3]) == "1", argv[4]);
 
     for (int s = 0; s < kStages; ++s) {
-        benchmark::RegisterBenchmark(("BM_ReadStageFiles/" + std::to_string(s)).c_str(), ReadStageFiles, s, false)
+        benchmark::RegisterBenchmark(Named("BM_ReadStageFiles", s).c_str(), ReadStageFiles, s)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
-        benchmark::RegisterBenchmark(("BM_ReadStageFilesWhole/" + std::to_string(s)).c_str(), ReadStageFiles, s, true)
+        benchmark::RegisterBenchmark(Named("BM_CatStageFiles", s).c_str(), CatStageFiles, s)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
-        benchmark::RegisterBenchmark(("BM_StageFirstEntry/" + std::to_string(s)).c_str(), StageFirstEntry, s)
+        benchmark::RegisterBenchmark(Named("BM_StageFirstEntry", s).c_str(), StageInChild, s, true)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-        benchmark::RegisterBenchmark(("BM_StageReentry/" + std::to_string(s)).c_str(), StageReentry, s)
+        benchmark::RegisterBenchmark(Named("BM_StageColdLoad", s).c_str(), StageInChild, s, false)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+        benchmark::RegisterBenchmark(Named("BM_StageReentry", s).c_str(), StageReentry, s)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
     }
     benchmark::Initialize(&argc, argv);

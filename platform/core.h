@@ -31,11 +31,76 @@ bool ReadFileBytes(const std::string& path, std::vector<unsigned char>* out);
 
 // ---- Images and the compositor -------------------------------------------
 
+// Memory for images and the files they come from. Large blocks are mapped
+// pages that a small bounded pool keeps when they are released, for the next
+// loads: a stage entered again reloads the same sizes, and a page already
+// faulted in costs far less than a fresh one. Small blocks come from malloc.
+// Blocks are never cleared.
+struct Block {
+    void* data = nullptr;
+    std::size_t capacity = 0;  // bytes
+};
+Block AcquireBlock(std::size_t bytes);  // {nullptr, 0} when memory is exhausted
+void ReleaseBlock(Block block);
+// Grows a block to at least `bytes`, its contents not kept; the block is
+// released and {nullptr, 0} returned when memory is exhausted.
+Block RegrowBlock(Block block, std::size_t bytes);
+std::size_t PooledBytes();  // what the pool keeps for the next loads
+void EmptyPool();
+
+// The pixels of an image: the parts of std::vector<std::uint32_t> that images
+// need, over a Block. Unlike a vector it can be sized without clearing
+// (AssignUninitialized), which a decoder about to write every pixel wants.
+class PixelBuffer {
+public:
+    using value_type = std::uint32_t;
+    using size_type = std::size_t;
+    using iterator = std::uint32_t*;
+    using const_iterator = const std::uint32_t*;
+
+    PixelBuffer() = default;
+    PixelBuffer(const PixelBuffer& other);
+    PixelBuffer(PixelBuffer&& other) noexcept;
+    PixelBuffer& operator=(const PixelBuffer& other);
+    PixelBuffer& operator=(PixelBuffer&& other) noexcept;
+    ~PixelBuffer();
+
+    // Takes `block` as the storage of `count` pixels, their values as the
+    // block holds them (the caller writes them all).
+    void Adopt(Block block, std::size_t count);
+    // `count` pixels whose values are unspecified until written. False (and
+    // empty) when memory is exhausted.
+    bool AssignUninitialized(std::size_t count);
+
+    void resize(std::size_t count);  // new pixels are 0
+    void push_back(std::uint32_t v);
+    void clear() { size_ = 0; }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::uint32_t* data() { return static_cast<std::uint32_t*>(block_.data); }
+    const std::uint32_t* data() const { return static_cast<const std::uint32_t*>(block_.data); }
+    std::uint32_t& operator[](std::size_t i) { return data()[i]; }
+    const std::uint32_t& operator[](std::size_t i) const { return data()[i]; }
+    iterator begin() { return data(); }
+    iterator end() { return data() + size_; }
+    const_iterator begin() const { return data(); }
+    const_iterator end() const { return data() + size_; }
+
+private:
+    bool Reserve(std::size_t count);  // keeps the pixels
+
+    Block block_;
+    std::size_t size_ = 0;
+};
+bool operator==(const PixelBuffer& a, const PixelBuffer& b);
+bool operator==(const PixelBuffer& a, const std::vector<std::uint32_t>& b);
+
 struct Image {
     int width = 0;
     int height = 0;
-    std::uint32_t key = 0;             // colour key, 0xRRGGBB, taken at load
-    std::vector<std::uint32_t> pixels; // width * height, 0x00RRGGBB, top row first
+    std::uint32_t key = 0;  // colour key, 0xRRGGBB, taken at load
+    PixelBuffer pixels;     // width * height, 0x00RRGGBB, top row first
 };
 
 // Refuses BMP headers whose sizes would make the decoder allocate absurd
@@ -45,6 +110,16 @@ bool PlausibleBmpHeader(const unsigned char* bytes, std::size_t size);
 // Decodes BMP bytes (through SDL2) into a packed XRGB8888 image; nullptr when
 // SDL cannot decode them. Never reads outside the buffer or SDL's surface.
 std::unique_ptr<Image> DecodeBmp(const void* data, std::size_t size);
+
+// A whole file read into a block (one read at the size the file has).
+struct FileBytes {
+    Block block;
+    std::size_t size = 0;
+};
+bool ReadFileInto(const std::string& path, FileBytes* out);  // false: *out empty
+// DecodeBmp over a file's block, which it releases or keeps as the image's
+// pixels once SDL has parsed the bytes: the file's memory is the image's.
+std::unique_ptr<Image> DecodeBmp(FileBytes&& bytes);
 
 // A 32-bit destination: 0x00RRGGBB pixels, `pitch` pixels per row.
 struct Target {

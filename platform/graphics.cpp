@@ -1,18 +1,276 @@
-// The graphics operations: the image handle table, the colour key, the blend
-// state, the back buffer, and presenting it through the current backend.
+// The graphics operations: the image handle table, the memory of images (a
+// small pool of their blocks), the colour key, the blend state, the back
+// buffer, and presenting it through the current backend.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/core.h"
 #include "platform/platform.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_POOL_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_POOL_UNDER_ASAN 1
+#endif
+#if QV_POOL_UNDER_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace platform {
 namespace {
 
 constexpr std::uint32_t kMagenta = 0xff00ffu;
+
+// ---- Blocks and their pool ---------------------------------------------------
+//
+// Blocks of kPooledMin bytes and more are page mappings; released, they stay
+// mapped in the pool (at most kPoolKeeps bytes, the oldest unmapped first) and
+// the next request they fit without wasting over half of them takes them.
+// Under AddressSanitizer they are malloc'd instead, so that the sanitizer still
+// knows every block's bounds, and poisoned while the pool keeps them.
+constexpr std::size_t kPooledMin = 256u << 10;
+constexpr std::size_t kPoolKeeps = 64u << 20;
+constexpr std::size_t kPage = 4096;
+
+struct Pool {
+    std::vector<Block> kept;  // oldest first
+    std::size_t keptBytes = 0;
+    ~Pool() { Empty(); }
+    void Empty();
+};
+// Defined before the handle table, so that it outlives the images at exit.
+Pool g_pool;
+
+std::size_t RoundToPage(std::size_t n) { return (n + kPage - 1) / kPage * kPage; }
+
+// Under the sanitizer: only the first `bytes` of the block may be touched.
+void Expose(const Block& b, std::size_t bytes) {
+#if QV_POOL_UNDER_ASAN
+    if (!b.data) return;
+    ASAN_UNPOISON_MEMORY_REGION(b.data, std::min(bytes, b.capacity));
+    if (bytes < b.capacity) ASAN_POISON_MEMORY_REGION(static_cast<char*>(b.data) + bytes, b.capacity - bytes);
+#else
+    (void)b;
+    (void)bytes;
+#endif
+}
+
+// Every page of a block is written at once (a file read into it, or an image
+// decoded), so its pages are faulted in up front, in one call instead of one
+// trap each.
+void Populate(void* p, std::size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+    madvise(p, bytes, MADV_POPULATE_WRITE);  // older kernels: faulted as written
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+
+void* MapPages(std::size_t bytes) {
+#if QV_POOL_UNDER_ASAN
+    return std::malloc(bytes);
+#else
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    Populate(p, bytes);
+    return p;
+#endif
+}
+
+void UnmapPages(const Block& b) {
+#if QV_POOL_UNDER_ASAN
+    Expose(b, b.capacity);
+    std::free(b.data);
+#else
+    munmap(b.data, b.capacity);
+#endif
+}
+
+void Pool::Empty() {
+    for (const Block& b : kept) UnmapPages(b);
+    kept.clear();
+    keptBytes = 0;
+}
+
+// The kept block that fits `bytes` most closely, taken out of the pool.
+Block TakeKept(std::size_t bytes) {
+    std::size_t best = g_pool.kept.size();
+    for (std::size_t i = 0; i < g_pool.kept.size(); ++i) {
+        const std::size_t c = g_pool.kept[i].capacity;
+        if (c >= bytes && c / 2 <= bytes && (best == g_pool.kept.size() || c < g_pool.kept[best].capacity)) best = i;
+    }
+    if (best == g_pool.kept.size()) return {};
+    const Block b = g_pool.kept[best];
+    g_pool.kept.erase(g_pool.kept.begin() + static_cast<std::ptrdiff_t>(best));
+    g_pool.keptBytes -= b.capacity;
+    return b;
+}
+
+}  // namespace
+
+Block AcquireBlock(std::size_t bytes) {
+    if (bytes == 0) return {};
+    Block b;
+    if (bytes < kPooledMin) {
+        b = {std::malloc(bytes), bytes};
+    } else {
+        b = TakeKept(bytes);
+        if (!b.data) b = {MapPages(RoundToPage(bytes)), RoundToPage(bytes)};
+    }
+    if (!b.data) return {};
+    Expose(b, bytes);
+    return b;
+}
+
+void ReleaseBlock(Block b) {
+    if (!b.data) return;
+    if (b.capacity < kPooledMin) {
+        std::free(b.data);
+        return;
+    }
+    if (b.capacity > kPoolKeeps) {
+        UnmapPages(b);
+        return;
+    }
+    Expose(b, 0);
+    g_pool.kept.push_back(b);
+    g_pool.keptBytes += b.capacity;
+    while (g_pool.keptBytes > kPoolKeeps) {
+        UnmapPages(g_pool.kept.front());
+        g_pool.keptBytes -= g_pool.kept.front().capacity;
+        g_pool.kept.erase(g_pool.kept.begin());
+    }
+}
+
+Block RegrowBlock(Block b, std::size_t bytes) {
+    if (b.data && b.capacity >= bytes) {
+        Expose(b, bytes);
+        return b;
+    }
+#if !QV_POOL_UNDER_ASAN
+    // A mapping grows in place or moves without copying; unless the pool has
+    // pages already faulted in that fit.
+    if (b.data && b.capacity >= kPooledMin) {
+        Block kept = TakeKept(bytes);
+        if (kept.data) {
+            ReleaseBlock(b);
+            return kept;
+        }
+        void* p = mremap(b.data, b.capacity, RoundToPage(bytes), MREMAP_MAYMOVE);
+        if (p != MAP_FAILED) {
+            Populate(static_cast<char*>(p) + b.capacity, RoundToPage(bytes) - b.capacity);
+            return {p, RoundToPage(bytes)};
+        }
+    }
+#endif
+    ReleaseBlock(b);
+    return AcquireBlock(bytes);
+}
+
+std::size_t PooledBytes() { return g_pool.keptBytes; }
+
+void EmptyPool() { g_pool.Empty(); }
+
+// ---- PixelBuffer --------------------------------------------------------------
+
+PixelBuffer::PixelBuffer(const PixelBuffer& other) { *this = other; }
+
+PixelBuffer::PixelBuffer(PixelBuffer&& other) noexcept
+    : block_(std::exchange(other.block_, Block{})), size_(std::exchange(other.size_, 0)) {}
+
+PixelBuffer& PixelBuffer::operator=(const PixelBuffer& other) {
+    if (this == &other) return *this;
+    if (!AssignUninitialized(other.size_)) return *this;
+    if (size_ > 0) std::memcpy(data(), other.data(), size_ * sizeof(std::uint32_t));
+    return *this;
+}
+
+PixelBuffer& PixelBuffer::operator=(PixelBuffer&& other) noexcept {
+    if (this == &other) return *this;
+    ReleaseBlock(block_);
+    block_ = std::exchange(other.block_, Block{});
+    size_ = std::exchange(other.size_, 0);
+    return *this;
+}
+
+PixelBuffer::~PixelBuffer() { ReleaseBlock(block_); }
+
+void PixelBuffer::Adopt(Block block, std::size_t count) {
+    ReleaseBlock(block_);
+    block_ = block;
+    size_ = block.data ? count : 0;
+    Expose(block_, size_ * sizeof(std::uint32_t));
+}
+
+bool PixelBuffer::AssignUninitialized(std::size_t count) {
+    const std::size_t bytes = count * sizeof(std::uint32_t);
+    if (block_.capacity < bytes) {
+        ReleaseBlock(std::exchange(block_, Block{}));
+        block_ = AcquireBlock(bytes);
+        if (!block_.data && count > 0) {
+            size_ = 0;
+            return false;
+        }
+    }
+    Expose(block_, bytes);
+    size_ = count;
+    return true;
+}
+
+bool PixelBuffer::Reserve(std::size_t count) {
+    const std::size_t bytes = count * sizeof(std::uint32_t);
+    if (block_.capacity >= bytes) {
+        Expose(block_, bytes);
+        return true;
+    }
+    Block grown = AcquireBlock(bytes);
+    if (!grown.data) return false;
+    if (size_ > 0) std::memcpy(grown.data, block_.data, size_ * sizeof(std::uint32_t));
+    ReleaseBlock(block_);
+    block_ = grown;
+    return true;
+}
+
+void PixelBuffer::resize(std::size_t count) {
+    if (count > size_) {
+        if (!Reserve(count)) std::abort();  // as a vector would throw
+        std::fill(data() + size_, data() + count, 0u);
+    }
+    size_ = count;
+}
+
+void PixelBuffer::push_back(std::uint32_t v) {
+    if ((size_ + 1) * sizeof(std::uint32_t) > block_.capacity && !Reserve(size_ < 8 ? 16 : size_ * 2)) std::abort();
+    data()[size_++] = v;
+}
+
+bool operator==(const PixelBuffer& a, const PixelBuffer& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+bool operator==(const PixelBuffer& a, const std::vector<std::uint32_t>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+namespace {
+
+// ---- Images -------------------------------------------------------------------
 
 struct GraphicsState {
     // images[i] holds handle base + i; handles below base are all released.
@@ -33,16 +291,42 @@ Image* Find(int handle) {
     return g_gfx.images[index].get();
 }
 
+// Reads up to `size` bytes (fewer if the file is shorter now); -1 on error.
+long long ReadUpTo(int fd, void* to, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, static_cast<char*>(to) + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<long long>(got);
+}
+
+// Opens a regular file for reading, with its size; -1 if it can't be read.
+int OpenRegular(const std::string& path, std::size_t* size) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+        ::close(fd);
+        return -1;
+    }
+    *size = static_cast<std::size_t>(st.st_size);
+    return fd;
+}
+
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    out->clear();
-    unsigned char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->insert(out->end(), buf, buf + n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    std::size_t size = 0;
+    const int fd = OpenRegular(path, &size);
+    if (fd < 0) return false;
+    out->resize(size);
+    const long long got = ReadUpTo(fd, out->data(), size);
+    ::close(fd);
+    if (got < 0) return false;
+    out->resize(static_cast<std::size_t>(got));
+    return true;
 }
 
 int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
@@ -63,6 +347,7 @@ void ReleaseAllImages() {
 void ResetGraphics() {
     g_gfx.images.clear();
     g_gfx.images.shrink_to_fit();
+    EmptyPool();
     g_gfx.base = 1;
     g_gfx.next = 1;
     g_gfx.colorKey = kMagenta;
@@ -72,15 +357,31 @@ void ResetGraphics() {
 
 bool ReadFileBytes(const std::string& path, std::vector<unsigned char>* out) { return ReadWholeFile(path, out); }
 
+bool ReadFileInto(const std::string& path, FileBytes* out) {
+    *out = FileBytes{};
+    std::size_t size = 0;
+    const int fd = OpenRegular(path, &size);
+    if (fd < 0) return false;
+    Block block = AcquireBlock(size);
+    const long long got = size == 0 ? 0 : block.data ? ReadUpTo(fd, block.data, size) : -1;
+    ::close(fd);
+    if (got < 0) {
+        ReleaseBlock(block);
+        return false;
+    }
+    *out = FileBytes{block, static_cast<std::size_t>(got)};
+    return true;
+}
+
 }  // namespace platform
 
 using namespace platform;
 
 int LoadGraphFromFile(const char* path) {
     Record("LoadGraphFromFile", path);
-    std::vector<unsigned char> bytes;
-    if (!path || !ReadWholeFile(TranslatePath(path), &bytes)) return -1;
-    std::unique_ptr<Image> img = DecodeBmp(bytes.data(), bytes.size());
+    FileBytes bytes;
+    if (!path || !ReadFileInto(TranslatePath(path), &bytes)) return -1;
+    std::unique_ptr<Image> img = DecodeBmp(std::move(bytes));
     if (!img) return -1;
     img->key = g_gfx.colorKey;
     const int handle = g_gfx.next++;

@@ -1,7 +1,17 @@
-// BMP decoding through SDL2 into a packed XRGB8888 image of our own.
+// BMP decoding through SDL2 into a packed XRGB8888 image of our own. SDL parses
+// and validates the file into its surface; one pass then takes the surface's
+// pixels, whatever their format, to the image's own block, with the top byte
+// clear as the colour key's comparison needs it.
 #include <SDL.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QV_HAVE_SSSE3_PATH 1
+#endif
 
 #include "platform/core.h"
 
@@ -17,6 +27,225 @@ std::int32_t Read32(const unsigned char* p) {
                                      (static_cast<std::uint32_t>(p[3]) << 24));
 }
 std::uint16_t Read16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+// SDL's surface of the bytes, or nullptr when they are not a BMP it decodes.
+SDL_Surface* ParseBmp(const void* data, std::size_t size) {
+    if (!data || size == 0 || size > 0x7fffffff) return nullptr;
+    if (!PlausibleBmpHeader(static_cast<const unsigned char*>(data), size)) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (!rw) return nullptr;
+    SDL_Surface* s = SDL_LoadBMP_RW(rw, 1);
+    if (!s) {
+        SDL_ClearError();
+        return nullptr;
+    }
+    const int bits = s->format ? s->format->BitsPerPixel : 0;
+    if (s->w <= 0 || s->h <= 0 || !s->pixels || bits < 1 || bits > 32 ||
+        static_cast<long long>(s->pitch) * 8 < static_cast<long long>(s->w) * bits) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return s;
+}
+
+struct Channel {
+    std::uint32_t mask;
+    int shift;
+    int bits;
+};
+Channel ChannelOf(std::uint32_t mask) {
+    Channel c{mask, 0, 0};
+    if (mask == 0) return c;
+    while (!((mask >> c.shift) & 1u)) ++c.shift;
+    while (c.shift + c.bits < 32 && ((mask >> (c.shift + c.bits)) & 1u)) ++c.bits;
+    return c;
+}
+
+// How SDL's own conversion widens each channel of a format to 8 bits: learnt
+// by converting one row that holds every value of each channel (SDL's 16-bit
+// blitters round, 13 of 5 bits becoming 106, not the 107 of repeating the bits).
+struct ChannelTables {
+    std::uint32_t format = SDL_PIXELFORMAT_UNKNOWN;
+    Channel ch[3] = {};
+    std::vector<std::uint32_t> table[3];  // value -> its byte at its place in 0x00RRGGBB
+};
+
+bool LearnChannels(const SDL_PixelFormat* f, ChannelTables* t) {
+    const Channel ch[3] = {ChannelOf(f->Rmask), ChannelOf(f->Gmask), ChannelOf(f->Bmask)};
+    int count = 0;
+    for (const Channel& c : ch) {
+        if (c.bits == 0 || c.bits > 12) return false;
+        count += 1 << c.bits;
+    }
+    SDL_Surface* row = SDL_CreateRGBSurfaceWithFormat(0, count, 1, f->BitsPerPixel, f->format);
+    if (!row) {
+        SDL_ClearError();
+        return false;
+    }
+    auto* px = static_cast<unsigned char*>(row->pixels);
+    for (const Channel& c : ch) {
+        for (std::uint32_t v = 0; v < (1u << c.bits); ++v, px += f->BytesPerPixel) {
+            const std::uint32_t value = v << c.shift;
+            std::memcpy(px, &value, f->BytesPerPixel);  // little-endian, as SDL's masks mean
+        }
+    }
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(row, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(row);
+    if (!conv) {
+        SDL_ClearError();
+        return false;
+    }
+    const auto* out = static_cast<const std::uint32_t*>(conv->pixels);
+    const std::uint32_t places[3] = {0xff0000u, 0x00ff00u, 0x0000ffu};
+    for (int i = 0; i < 3; ++i) {
+        t->ch[i] = ch[i];
+        t->table[i].resize(1u << ch[i].bits);
+        for (std::uint32_t& e : t->table[i]) e = *out++ & places[i];
+    }
+    SDL_FreeSurface(conv);
+    t->format = f->format;
+    return true;
+}
+
+// Rows of 3-byte pixels stored B, G, R (SDL's BGR24, what 24-bit files give).
+void Bgr24Row(std::uint32_t* out, const unsigned char* in, int n) {
+    for (int i = 0; i < n; ++i, in += 3) {
+        out[i] = static_cast<std::uint32_t>(in[0]) | (static_cast<std::uint32_t>(in[1]) << 8) |
+                 (static_cast<std::uint32_t>(in[2]) << 16);
+    }
+}
+
+#if defined(QV_HAVE_SSSE3_PATH)
+__attribute__((target("ssse3"))) void Bgr24RowSsse3(std::uint32_t* out, const unsigned char* in, int n) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    int i = 0;
+    // Each load takes 16 bytes for 4 pixels' 12: stop while 16 bytes remain
+    // in the row, so that no load reaches past its end.
+    for (; (i + 4) * 3 + 4 <= n * 3; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_shuffle_epi8(v, spread));
+    }
+    Bgr24Row(out + i, in + 3 * i, n - i);
+}
+
+bool HaveSsse3() {
+    static const bool have = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") != 0;
+    }();
+    return have;
+}
+#endif
+
+// Takes the surface's pixels to `out` (w * h, packed rows). False for a format
+// no BMP gives.
+bool CopyPixels(SDL_Surface* s, std::uint32_t* out) {
+    const SDL_PixelFormat* f = s->format;
+    const int w = s->w;
+    const int h = s->h;
+    const auto row = [s](int y) {
+        return static_cast<const unsigned char*>(s->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->pitch);
+    };
+    const auto outRow = [out, w](int y) { return out + static_cast<std::size_t>(y) * static_cast<std::size_t>(w); };
+
+    if (f->palette) {  // 1, 2, 4 or 8 bits an index, as the surface's format orders them
+        const int bits = f->BitsPerPixel;
+        if (bits != 1 && bits != 2 && bits != 4 && bits != 8) return false;
+        std::uint32_t colours[256] = {};
+        for (int i = 0; i < f->palette->ncolors && i < 256; ++i) {
+            const SDL_Color& c = f->palette->colors[i];
+            colours[i] = (static_cast<std::uint32_t>(c.r) << 16) | (static_cast<std::uint32_t>(c.g) << 8) | c.b;
+        }
+        const bool lowFirst = SDL_PIXELORDER(f->format) == SDL_BITMAPORDER_4321;
+        const unsigned indexMask = (1u << bits) - 1u;
+        for (int y = 0; y < h; ++y) {
+            const unsigned char* in = row(y);
+            std::uint32_t* o = outRow(y);
+            if (bits == 8) {
+                for (int x = 0; x < w; ++x) o[x] = colours[in[x]];
+                continue;
+            }
+            for (int x = 0; x < w; ++x) {
+                const int bit = x * bits;
+                const int shift = lowFirst ? bit % 8 : 8 - bits - bit % 8;
+                o[x] = colours[(in[bit / 8] >> shift) & indexMask];
+            }
+        }
+        return true;
+    }
+
+    const int bytes = f->BytesPerPixel;
+    if (bytes < 2 || bytes > 4) return false;
+    const bool standard = f->Rmask == 0x00ff0000u && f->Gmask == 0x0000ff00u && f->Bmask == 0x000000ffu;
+    if (standard && bytes == 3) {
+        for (int y = 0; y < h; ++y) {
+#if defined(QV_HAVE_SSSE3_PATH)
+            if (HaveSsse3()) {
+                Bgr24RowSsse3(outRow(y), row(y), w);
+                continue;
+            }
+#endif
+            Bgr24Row(outRow(y), row(y), w);
+        }
+        return true;
+    }
+    if (standard && bytes == 4) {  // XRGB or ARGB: the alpha byte dropped
+        for (int y = 0; y < h; ++y) {
+            const unsigned char* in = row(y);
+            std::uint32_t* o = outRow(y);
+            for (int x = 0; x < w; ++x) {
+                std::uint32_t v;
+                std::memcpy(&v, in + 4 * x, 4);
+                o[x] = v & 0x00ffffffu;
+            }
+        }
+        return true;
+    }
+    // Any other masks (16-bit 555 and 565, 32-bit in other orders or with
+    // 10-bit channels): each channel through its mask and SDL's widening.
+    static ChannelTables t;
+    if (t.format != f->format && !LearnChannels(f, &t)) return false;
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* in = row(y);
+        std::uint32_t* o = outRow(y);
+        for (int x = 0; x < w; ++x, in += bytes) {
+            std::uint32_t v = 0;
+            std::memcpy(&v, in, static_cast<std::size_t>(bytes));  // little-endian, as SDL's masks mean
+            o[x] = t.table[0][(v & t.ch[0].mask) >> t.ch[0].shift] | t.table[1][(v & t.ch[1].mask) >> t.ch[1].shift] |
+                   t.table[2][(v & t.ch[2].mask) >> t.ch[2].shift];
+        }
+    }
+    return true;
+}
+
+// The surface's pixels into `block` (grown to fit, its old contents dropped),
+// which the image then owns; frees the surface.
+std::unique_ptr<Image> ImageFromSurface(SDL_Surface* s, Block block) {
+    const std::size_t count = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h);
+    const std::size_t bytes = count * sizeof(std::uint32_t);
+    // A block far larger than the image (a kept one) goes back for a better fit.
+    if (block.data && block.capacity / 2 > bytes) {
+        ReleaseBlock(block);
+        block = {};
+    }
+    block = RegrowBlock(block, bytes);
+    if (!block.data) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    auto img = std::make_unique<Image>();
+    img->width = s->w;
+    img->height = s->h;
+    img->pixels.Adopt(block, count);
+    bool ok = SDL_LockSurface(s) == 0;
+    if (ok) {
+        ok = CopyPixels(s, img->pixels.data());
+        SDL_UnlockSurface(s);
+    }
+    SDL_FreeSurface(s);
+    if (!ok) return nullptr;
+    return img;
+}
 
 }  // namespace
 
@@ -42,38 +271,21 @@ bool PlausibleBmpHeader(const unsigned char* b, std::size_t size) {
 }
 
 std::unique_ptr<Image> DecodeBmp(const void* data, std::size_t size) {
-    if (!data || size == 0 || size > 0x7fffffff) return nullptr;
-    if (!PlausibleBmpHeader(static_cast<const unsigned char*>(data), size)) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    if (!rw) return nullptr;
-    SDL_Surface* loaded = SDL_LoadBMP_RW(rw, 1);
-    if (!loaded) {
-        SDL_ClearError();
+    SDL_Surface* s = ParseBmp(data, size);
+    if (!s) return nullptr;
+    return ImageFromSurface(s, Block{});
+}
+
+std::unique_ptr<Image> DecodeBmp(FileBytes&& bytes) {
+    Block block = std::exchange(bytes.block, Block{});
+    SDL_Surface* s = ParseBmp(block.data, bytes.size);
+    bytes.size = 0;
+    if (!s) {
+        ReleaseBlock(block);
         return nullptr;
     }
-    SDL_Surface* conv = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
-    SDL_FreeSurface(loaded);
-    if (!conv) {
-        SDL_ClearError();
-        return nullptr;
-    }
-    std::unique_ptr<Image> img;
-    if (conv->w > 0 && conv->h > 0 && conv->pitch >= conv->w * 4 && conv->pixels &&
-        SDL_LockSurface(conv) == 0) {
-        img = std::make_unique<Image>();
-        img->width = conv->w;
-        img->height = conv->h;
-        img->pixels.resize(static_cast<std::size_t>(conv->w) * static_cast<std::size_t>(conv->h));
-        const auto* src = static_cast<const unsigned char*>(conv->pixels);
-        for (int y = 0; y < conv->h; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(src + static_cast<std::size_t>(y) * conv->pitch);
-            std::uint32_t* out = img->pixels.data() + static_cast<std::size_t>(y) * conv->w;
-            for (int x = 0; x < conv->w; ++x) out[x] = row[x] & 0x00ffffffu;
-        }
-        SDL_UnlockSurface(conv);
-    }
-    SDL_FreeSurface(conv);
-    return img;
+    // SDL has copied what it needs: the file's block can take the pixels.
+    return ImageFromSurface(s, block);
 }
 
 }  // namespace platform
