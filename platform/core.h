@@ -193,6 +193,9 @@ inline headless::Arg ToArg(const char* s) { return std::string(s ? s : ""); }
 void ResetCore();
 
 std::uint32_t* BackBuffer();  // 640x480, 0x00RRGGBB
+// Whether the back buffer still holds the picture last presented: from a
+// present until the next clear or draw.
+bool BackBufferHoldsPresent();
 void ReleaseAllImages();
 const Image* FindImage(int handle);
 int GraphHandlesIssued();  // handles issued so far (next one is this + 1)

@@ -283,6 +283,7 @@ struct GraphicsState {
 
 GraphicsState g_gfx;
 alignas(64) std::uint32_t g_back[kScreenWidth * kScreenHeight];
+bool g_backIsPresent = false;  // the back buffer unchanged since the last present
 
 Image* Find(int handle) {
     if (handle < g_gfx.base || handle >= g_gfx.next) return nullptr;
@@ -335,6 +336,8 @@ int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
 std::uint32_t* BackBuffer() { return g_back; }
 
+bool BackBufferHoldsPresent() { return g_backIsPresent; }
+
 const Image* FindImage(int handle) { return Find(handle); }
 
 int GraphHandlesIssued() { return g_gfx.next - 1; }
@@ -353,6 +356,7 @@ void ResetGraphics() {
     g_gfx.colorKey = kMagenta;
     g_gfx.blendAlpha = -1;
     std::memset(g_back, 0, sizeof g_back);
+    g_backIsPresent = false;
 }
 
 bool ReadFileBytes(const std::string& path, std::vector<unsigned char>* out) { return ReadWholeFile(path, out); }
@@ -426,7 +430,10 @@ int SetColorKey(int r, int g, int b) {
 
 int ClearDrawTarget() {
     Record("ClearDrawTarget");
-    if (g_record.compose) std::memset(g_back, 0, sizeof g_back);
+    if (g_record.compose) {
+        std::memset(g_back, 0, sizeof g_back);
+        g_backIsPresent = false;
+    }
     return 0;
 }
 
@@ -442,6 +449,7 @@ int DrawGraphPart(int x, int y, int srcX, int srcY, int width, int height, int h
     const Image* img = Find(handle);
     if (!img) return -1;
     if (!g_record.compose) return 0;
+    g_backIsPresent = false;
     const Target target{g_back, kScreenWidth, kScreenHeight, kScreenWidth};
     Blit(target, x, y, srcX, srcY, width, height, *img, transparent != 0, g_gfx.blendAlpha, mirrored != 0);
     return 0;
@@ -449,6 +457,7 @@ int DrawGraphPart(int x, int y, int srcX, int srcY, int width, int height, int h
 
 int PresentScreen() {
     Record("PresentScreen");
+    g_backIsPresent = true;
     CurrentBackend()->Present(g_back);
     return 0;
 }

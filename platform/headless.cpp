@@ -32,7 +32,7 @@ struct State {
     int strokes = 0;
     std::function<void(int)> presentHook;
     std::vector<headless::Call> calls;
-    std::vector<std::uint32_t> presented = std::vector<std::uint32_t>(kScreenWidth * kScreenHeight, 0);
+    std::vector<std::uint32_t> presented;  // with keepPresented only
 };
 
 State& S() {
@@ -63,7 +63,7 @@ public:
 
     void Present(const std::uint32_t* pixels) override {
         State& s = S();
-        if (platform::g_record.compose) {
+        if (platform::g_record.compose && s.options.keepPresented) {
             std::memcpy(s.presented.data(), pixels, s.presented.size() * sizeof(std::uint32_t));
         }
         const std::uint64_t next = (s.units / kUnitsPerFrame + 1) * kUnitsPerFrame;
@@ -123,6 +123,7 @@ void Install(const Options& options) {
     State& s = S();
     s = State{};
     s.options = options;
+    if (options.keepPresented) s.presented.assign(kScreenWidth * kScreenHeight, 0);
     platform::g_record.recording = true;
     platform::g_record.recordDraws = options.recordDraws;
     platform::g_record.compose = options.compose;
@@ -155,7 +156,11 @@ std::vector<Call> TakeCalls() {
 }
 const std::vector<Call>& Calls() { return S().calls; }
 
-const std::uint32_t* PresentedPixels() { return S().presented.data(); }
+const std::uint32_t* PresentedPixels() {
+    const State& s = S();
+    if (s.options.keepPresented) return s.presented.data();
+    return platform::BackBufferHoldsPresent() ? platform::BackBuffer() : nullptr;
+}
 const std::uint32_t* BackBufferPixels() { return platform::BackBuffer(); }
 
 bool ImageSize(int handle, int* width, int* height) {

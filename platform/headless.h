@@ -24,6 +24,13 @@ struct Options {
     bool recordDraws = true;   // record DrawGraphPart and SetBlendState too
     bool compose = true;       // actually compose the back buffer
     bool initFails = false;    // InitPlatform returns -1
+    // Copy each presented picture, so that PresentedPixels() holds it while
+    // the next frame is drawn (what tests reading the shown picture between
+    // frames ask for). Off, nothing is copied: PresentedPixels() is then the
+    // back buffer itself, which holds the presented picture from the present
+    // until the game's next clear or draw (so in the present hook, where the
+    // replay harness reads it), and nullptr after.
+    bool keepPresented = true;
 };
 
 // Makes the headless backend current with a fresh state: no handles (the next
@@ -46,7 +53,7 @@ std::uint64_t NowMs();       // virtual time
 int FramesPresented();
 std::vector<Call> TakeCalls();             // recorded calls since the last take
 const std::vector<Call>& Calls();          // the same without taking them
-const std::uint32_t* PresentedPixels();    // 640x480 XRGB8888 of the last present
+const std::uint32_t* PresentedPixels();    // 640x480 XRGB8888 of the last present (see keepPresented)
 const std::uint32_t* BackBufferPixels();   // 640x480 XRGB8888 as composed so far
 
 // Size of a live image; false for 0, -1, released or never issued handles.

@@ -319,3 +319,45 @@ TEST_F(HeadlessTest, PresentedPixelsAreTheBackBufferAtPresent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without the copy the presented picture is the back buffer itself, for as
+// long as it is: the hook sees it, and once the next frame is drawn there is
+// no picture to hand out rather than a wrong one.
+TEST_F(HeadlessTest, WithoutTheCopyThePresentedPictureLastsUntilTheNextDraw) {
+    testfiles::WriteFile(Path("a.bmp"), testfiles::MakeSolidBmp(4, 4, 0x123456, false));
+    headless::Options o;
+    o.keepPresented = false;
+    headless::Install(o);
+    const int h = LoadGraphFromFile(Path("a.bmp").c_str());
+    std::vector<std::uint32_t> inHook;  // pixel 0 of the picture each hook sees
+    headless::SetPresentHook([&](int) {
+        const std::uint32_t* p = headless::PresentedPixels();
+        inHook.push_back(p ? p[0] & 0xffffff : 0xdead);
+    });
+    EXPECT_EQ(headless::PresentedPixels(), nullptr);  // nothing presented yet
+
+    struct Step {
+        const char* what;
+        void (*run)(int handle);
+        bool held;  // a picture to hand out afterwards
+    };
+    const Step steps[] = {
+        {"a draw", [](int handle) { DrawGraphPart(0, 0, 0, 0, 4, 4, handle, 0, 0); }, false},
+        {"the present", [](int) { PresentScreen(); }, true},
+        {"a blend state", [](int) { SetBlendState(1, 128); }, true},
+        {"a draw of a dead handle", [](int) { DrawGraphPart(0, 0, 0, 0, 4, 4, 999, 0, 0); }, true},
+        {"a clear", [](int) { ClearDrawTarget(); }, false},
+        {"the next present", [](int) { PresentScreen(); }, true},
+        {"a draw", [](int handle) { DrawGraphPart(8, 8, 0, 0, 4, 4, handle, 0, 0); }, false},
+    };
+    for (const Step& step : steps) {
+        step.run(h);
+        EXPECT_EQ(headless::PresentedPixels() != nullptr, step.held) << "after " << step.what;
+    }
+    headless::SetPresentHook(nullptr);
+    EXPECT_EQ(inHook, (std::vector<std::uint32_t>{0x123456, 0}));
+}
+
+}  // namespace

@@ -149,6 +149,7 @@ Result Run(const Config& config) {
     options.seed = config.seed;
     options.recordDraws = config.draws;
     options.compose = config.compose;
+    options.keepPresented = false;  // shots and onFrame read the picture in the present hook
     headless::Install(options);
 
     // Input of frame 1, and the strokes queued before it.

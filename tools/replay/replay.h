@@ -22,7 +22,8 @@ struct Config {
     std::string tracePath;      // JSON lines, one object per frame; empty: none
     std::vector<std::pair<int, std::string>> shots;  // frame and .png/.bmp path
     // Called after each frame's present, with the frame's number; the game's
-    // globals hold the state after that frame.
+    // globals hold the state after that frame, and headless::PresentedPixels()
+    // is its picture (only here: the harness keeps no copy of it).
     std::function<void(int frame)> onFrame;
 };
 
