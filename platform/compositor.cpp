@@ -1,7 +1,6 @@
 // The software compositor: rectangles of images onto the 640x480 back buffer,
 // clipped once per draw, then tight row loops (SSE2 where available).
 #include <algorithm>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,6 +18,20 @@ namespace {
 inline std::uint32_t BlendPixel(std::uint32_t s, std::uint32_t d, std::uint32_t a) {
     return (BlendChannel((s >> 16) & 0xff, (d >> 16) & 0xff, a) << 16) |
            (BlendChannel((s >> 8) & 0xff, (d >> 8) & 0xff, a) << 8) | BlendChannel(s & 0xff, d & 0xff, a);
+}
+
+// Opaque rows are copied by our own loop, not memcpy: for rows of about 2 KiB
+// and more glibc's memcpy turns to "rep movsb", which on some processors runs
+// several times slower when the destination lies just above the source modulo
+// 4 KiB, as some image and screen addresses do (measured: a stage frame 8
+// times a plain copy instead of 1.3 times).
+void RowCopySse(std::uint32_t* d, const std::uint32_t* s, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+#endif
+    for (; i < n; ++i) d[i] = s[i];
 }
 
 void RowKeyedSse(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key) {
@@ -103,6 +116,15 @@ __attribute__((target("avx2"))) inline __m256i Blend8(__m256i sv, __m256i dv, __
     return _mm256_packus_epi16(tlo, thi);  // in-lane unpack and pack keep the order
 }
 
+__attribute__((target("avx2"))) void RowCopyAvx2(std::uint32_t* d, const std::uint32_t* s, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
+    }
+    for (; i < n; ++i) d[i] = s[i];
+}
+
 __attribute__((target("avx2"))) void RowKeyedAvx2(std::uint32_t* d, const std::uint32_t* s, int n,
                                                    std::uint32_t key) {
     int i = 0;
@@ -156,6 +178,7 @@ __attribute__((target("avx2"))) void RowBlendKeyedAvx2(std::uint32_t* d, const s
 #endif
 
 struct Kernels {
+    void (*copy)(std::uint32_t*, const std::uint32_t*, int);
     void (*keyed)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t);
     void (*blend)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t);
     void (*blendKeyed)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t, std::uint32_t);
@@ -164,9 +187,9 @@ struct Kernels {
 Kernels ChooseKernels() {
 #if defined(QV_HAVE_AVX2_PATH)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return {RowKeyedAvx2, RowBlendAvx2, RowBlendKeyedAvx2};
+    if (__builtin_cpu_supports("avx2")) return {RowCopyAvx2, RowKeyedAvx2, RowBlendAvx2, RowBlendKeyedAvx2};
 #endif
-    return {RowKeyedSse, RowBlendSse, RowBlendKeyedSse};
+    return {RowCopySse, RowKeyedSse, RowBlendSse, RowBlendKeyedSse};
 }
 
 Kernels& K() {
@@ -184,7 +207,7 @@ void ClipSpan(long long src, long long dst, long long w, long long srcSize, long
 }  // namespace
 
 bool UseBaselineKernels(bool baseline) {
-    K() = baseline ? Kernels{RowKeyedSse, RowBlendSse, RowBlendKeyedSse} : ChooseKernels();
+    K() = baseline ? Kernels{RowCopySse, RowKeyedSse, RowBlendSse, RowBlendKeyedSse} : ChooseKernels();
     return K().keyed != RowKeyedSse;
 }
 
@@ -217,7 +240,7 @@ void Blit(const Target& dst, int x, int y, int srcX, int srcY, int width, int he
             } else if (keyed) {
                 K().keyed(d, s, n, image.key);
             } else {
-                std::memcpy(d, s, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
+                K().copy(d, s, n);
             }
         }
         return;

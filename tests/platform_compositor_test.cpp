@@ -101,6 +101,27 @@ TEST_F(CompositorTest, KeyedRowsOfEveryLengthAndAlignment) {
     }
 }
 
+TEST_F(CompositorTest, OpaqueRowsOfEveryLengthWithBothRowLoops) {
+    std::vector<std::uint32_t> px;
+    for (int x = 0; x < 40; ++x) px.push_back(x % 3 == 1 ? kMagenta : 0x000100u * static_cast<std::uint32_t>(x + 1));
+    const int h = Load(40, 1, px);
+    for (bool baseline : {false, true}) {
+        platform::UseBaselineKernels(baseline);
+        for (int w = 1; w <= 40; ++w) {
+            for (int off = 0; off < 3; ++off) {
+                Fill(0xabcdef);
+                DrawGraphPart(off, 0, 0, 0, w, 1, h, 0, 0);
+                for (int x = 0; x < 45; ++x) {
+                    const int i = x - off;
+                    ASSERT_EQ(Px(x, 0), i < 0 || i >= w ? 0xabcdefu : px[i])
+                        << (baseline ? "baseline" : "best") << " w " << w << " off " << off << " x " << x;
+                }
+            }
+        }
+    }
+    platform::UseBaselineKernels(false);
+}
+
 TEST_F(CompositorTest, ColourKeyIsTakenAtLoadTime) {
     SetColorKey(0, 255, 0);
     const int green = Load(2, 1, {0x00ff00, kMagenta});
