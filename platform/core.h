@@ -176,6 +176,22 @@ void AdvanceVoices(std::uint64_t frames);
 // For the audio device callback: zero, mix, clamp to -1..1. Call under the audio lock.
 void MixForDevice(float* out, int frames);
 
+// ---- The sdl backend's renderer ----------------------------------------------
+
+enum class Renderer { kAccelerated, kSoftware };
+// What SDL's accelerated renderer turned out to be.
+struct RendererProbe {
+    bool accelerated;        // SDL counts it as accelerated
+    const char* glRenderer;  // its OpenGL renderer string; null when not OpenGL
+};
+// The renderer to draw with. `wish` is QV_RENDERER's value: "software" or
+// "accelerated" (in any case) choose that one; anything else, or none, leaves
+// it to the probe of the accelerated renderer (null before there is one: try
+// it): SDL's software renderer where it reports no acceleration or its OpenGL
+// renderer string names a software rasteriser (llvmpipe, softpipe, swrast),
+// which costs far more CPU and memory than the software renderer does.
+Renderer ChooseRenderer(const char* wish, const RendererProbe* probe);
+
 // ---- Random -------------------------------------------------------------
 
 void SeedRandom(std::uint64_t seed);

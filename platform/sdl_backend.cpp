@@ -4,17 +4,32 @@
 // the keyboard by physical key, and the joypads.
 #include <SDL.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/core.h"
 #include "platform/sdl_window.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_ADDRESS_SANITIZER 1
+#endif
 
 namespace platform {
 namespace {
@@ -106,18 +121,133 @@ void AudioCallback(void*, Uint8* stream, int len) {
     MixForDevice(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float) * kMixChannels));
 }
 
+// What the accelerated renderer is: SDL's flags, and for OpenGL the driver's
+// renderer string, read while its context is current.
+struct ProbeResult {
+    RendererProbe probe{false, nullptr};
+    std::string glRenderer;  // what probe.glRenderer points into
+};
+
+bool Probe(SDL_Renderer* renderer, ProbeResult* r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    r->probe.accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    r->probe.glRenderer = nullptr;
+    if (info.name && SDL_strncmp(info.name, "opengl", 6) == 0 && SDL_GL_GetCurrentContext()) {
+        using GetString = const unsigned char* (*)(unsigned int);
+        const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        constexpr unsigned int kGlRenderer = 0x1F01;
+        const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+        if (name) {
+            r->glRenderer = reinterpret_cast<const char*>(name);
+            r->probe.glRenderer = r->glRenderer.c_str();
+        }
+    }
+    return true;
+}
+
+// The probe of the accelerated renderer in a child process, started before
+// this process starts SDL: a software rasteriser's threads and its tens of
+// megabytes of code and buffers then stay in the child, which exits. Its
+// answer is one line: 1 or 0 (accelerated), a blank, the renderer string.
+class ChildProbe {
+public:
+    ~ChildProbe() { Reap(); }
+
+    void Start() {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        std::fflush(nullptr);
+        pid_ = ::fork();
+        if (pid_ < 0) {
+            ::close(fds[0]);
+            ::close(fds[1]);
+            return;
+        }
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            const int null = ::open("/dev/null", O_WRONLY);
+            if (null >= 0) ::dup2(null, 2);  // drivers talk
+            std::string line;
+            if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+                SDL_Window* w = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+                SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+                ProbeResult result;
+                if (r && Probe(r, &result)) line = (result.probe.accelerated ? "1 " : "0 ") + result.glRenderer + "\n";
+            }
+            if (!line.empty() && ::write(fds[1], line.data(), line.size()) < 0) line.clear();
+            ::_exit(0);  // nothing of this process's own to clean up or flush
+        }
+        ::close(fds[1]);
+        fd_ = fds[0];
+    }
+
+    // The child's answer (false: none, as when it could not start, found no
+    // accelerated renderer, failed or took over 10 s).
+    bool Finish(ProbeResult* out) {
+        if (fd_ < 0) return false;
+        std::string text;
+        bool ended = false;  // the child closed its end: it is exiting
+        const Uint64 end = SDL_GetTicks64() + 10000;
+        while (!ended) {
+            const Uint64 now = SDL_GetTicks64();
+            if (now >= end) break;
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(end - now)) <= 0) break;
+            char buf[256];
+            const ssize_t n = ::read(fd_, buf, sizeof buf);
+            if (n <= 0) {
+                ended = n == 0;
+                if (n < 0) break;
+            } else {
+                text.append(buf, static_cast<std::size_t>(n));
+            }
+        }
+        Reap(ended);
+        if (text.size() < 3 || (text[0] != '0' && text[0] != '1') || text[1] != ' ' || text.back() != '\n') return false;
+        out->probe.accelerated = text[0] == '1';
+        out->glRenderer = text.substr(2, text.size() - 3);
+        out->probe.glRenderer = out->glRenderer.empty() ? nullptr : out->glRenderer.c_str();
+        return true;
+    }
+
+private:
+    // Waits for the child; one that has not ended is stopped first.
+    void Reap(bool ending = false) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        if (pid_ > 0) {
+            int status = 0;
+            if (!ending && ::waitpid(pid_, &status, WNOHANG) == 0) ::kill(pid_, SIGKILL);
+            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+        pid_ = -1;
+    }
+
+    pid_t pid_ = -1;
+    int fd_ = -1;
+};
+
 class SdlBackendImpl final : public Backend {
 public:
     int Init(const char* caption, bool windowed) override {
         SDL_LogSetOutputFunction(QuietLog, nullptr);
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-#if defined(__SANITIZE_ADDRESS__)
-        // Sanitizer builds draw in software: GPU drivers leak at exit on their
-        // own, which would drown the leak check of our code. (SDL_RENDER_DRIVER
-        // in the environment still chooses.)
-        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+        // The software renderer draws into the window's own surface; without
+        // this SDL would show that surface through OpenGL again.
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+        const char* wish = SDL_getenv("QV_RENDERER");
+#if QV_ADDRESS_SANITIZER
+        // Sanitizer builds draw in software: GPU drivers leak at exit on their
+        // own, which would drown the leak check of our code. (QV_RENDERER in
+        // the environment still chooses.)
+        if (!wish) wish = "software";
 #endif
+        // The accelerated renderer is tried in a child process first, so that
+        // when it is a software rasteriser none of it is ever loaded here.
+        ChildProbe child;
+        if (ChooseRenderer(wish, nullptr) == Renderer::kAccelerated) child.Start();
         int started = -1;
         WithoutStderr([&started] { started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS); });
         // With no display SDL falls back to its invisible drivers; a window
@@ -129,20 +259,40 @@ public:
             SDL_Quit();
             return -1;
         }
-        window_ = SDL_CreateWindow(caption ? caption : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   kScreenWidth, kScreenHeight, 0);
+        caption_ = caption ? caption : "";
+        window_ = NewWindow();
         if (!window_) {
             StartFailed(SDL_GetError());
             SDL_Quit();
             return -1;
         }
-        // Vsync only where the display runs at 60 Hz; the timer paces anyway.
-        SDL_DisplayMode mode;
-        const bool sixty = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 &&
-                           mode.refresh_rate == 60;
-        renderer_ = SDL_CreateRenderer(window_, -1,
-                                       static_cast<Uint32>(SDL_RENDERER_ACCELERATED) |
-                                           (sixty ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u));
+        ProbeResult probed;
+        const bool childAnswered = child.Finish(&probed);
+        const Renderer choice = ChooseRenderer(wish, childAnswered ? &probed.probe : nullptr);
+        if (choice == Renderer::kAccelerated) {
+            // Vsync only where the display runs at 60 Hz; the timer paces anyway.
+            SDL_DisplayMode mode;
+            const bool sixty = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 &&
+                               mode.refresh_rate == 60;
+            renderer_ = SDL_CreateRenderer(window_, -1,
+                                           static_cast<Uint32>(SDL_RENDERER_ACCELERATED) |
+                                               (sixty ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u));
+            if (renderer_ && !childAnswered && Probe(renderer_, &probed) &&
+                ChooseRenderer(wish, &probed.probe) == Renderer::kSoftware) {
+                // Where the child could not tell: a fresh window without
+                // OpenGL for the software renderer (the rasteriser's libraries
+                // stay loaded, though).
+                SDL_DestroyRenderer(renderer_);
+                renderer_ = nullptr;
+                SDL_DestroyWindow(window_);
+                window_ = NewWindow();
+                if (!window_) {
+                    StartFailed(SDL_GetError());
+                    SDL_Quit();
+                    return -1;
+                }
+            }
+        }
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (renderer_) {
             SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
@@ -298,6 +448,11 @@ public:
     }
 
 private:
+    SDL_Window* NewWindow() const {
+        return SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
+                                kScreenHeight, 0);
+    }
+
     // Every pending event. (SDL_PollEvent stops at the marker SDL leaves in
     // the queue after each pump, which would leave later events for later.)
     void Drain() {
@@ -420,6 +575,7 @@ private:
         return false;
     }
 
+    std::string caption_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
@@ -434,20 +590,28 @@ private:
 
 SdlBackendImpl g_sdl;
 
+bool SameText(const char* a, const char* b) { return a && SDL_strcasecmp(a, b) == 0; }
+
 }  // namespace
+
+Renderer ChooseRenderer(const char* wish, const RendererProbe* probe) {
+    if (SameText(wish, "software")) return Renderer::kSoftware;
+    if (SameText(wish, "accelerated") || !probe) return Renderer::kAccelerated;
+    if (!probe->accelerated) return Renderer::kSoftware;
+    if (probe->glRenderer) {
+        for (const char* rasteriser : {"llvmpipe", "softpipe", "swrast", "software rasterizer"}) {
+            const std::size_t n = SDL_strlen(rasteriser);
+            for (const char* p = probe->glRenderer; *p; ++p) {
+                if (SDL_strncasecmp(p, rasteriser, n) == 0) return Renderer::kSoftware;
+            }
+        }
+    }
+    return Renderer::kAccelerated;
+}
 
 Backend* SdlBackend() { return &g_sdl; }
 
 }  // namespace platform
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QV_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define QV_ADDRESS_SANITIZER 1
-#endif
 
 #if QV_ADDRESS_SANITIZER
 // The system libraries SDL drives keep allocations past their shutdown

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "tests/support/test_files.h"
@@ -179,6 +180,44 @@ TEST(SdlBackendStartTest, EndsAndStartsAgain) {
     EXPECT_EQ(PumpWindowMessages(), 0);
     PresentScreen();
     EndPlatform();
+}
+
+// The renderer: software where the accelerated one is a software rasteriser
+// or not accelerated at all, what QV_RENDERER names where it names one.
+TEST(RendererChoiceTest, SoftwareRasterisersAndTheVariable) {
+    using platform::Renderer;
+    struct Case {
+        const char* wish;
+        bool probed;  // false: before any renderer exists
+        bool accelerated;
+        const char* glRenderer;
+        Renderer want;
+    };
+    const Case cases[] = {
+        {nullptr, false, false, nullptr, Renderer::kAccelerated},  // first try the accelerated one
+        {"software", false, false, nullptr, Renderer::kSoftware},
+        {"SOFTWARE", false, false, nullptr, Renderer::kSoftware},
+        {"accelerated", false, false, nullptr, Renderer::kAccelerated},
+        {nullptr, true, true, "llvmpipe (LLVM 15.0.6, 256 bits)", Renderer::kSoftware},
+        {nullptr, true, true, "softpipe", Renderer::kSoftware},
+        {nullptr, true, true, "Mesa DRI swrast", Renderer::kSoftware},
+        {nullptr, true, true, "Software Rasterizer", Renderer::kSoftware},
+        {nullptr, true, false, nullptr, Renderer::kSoftware},  // SDL's own fallback
+        {nullptr, true, true, "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", Renderer::kAccelerated},
+        {nullptr, true, true, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", Renderer::kAccelerated},
+        {nullptr, true, true, nullptr, Renderer::kAccelerated},  // accelerated, not OpenGL
+        {"", true, true, "llvmpipe (LLVM 15.0.6, 256 bits)", Renderer::kSoftware},
+        {"gpu", true, true, "llvmpipe (LLVM 15.0.6, 256 bits)", Renderer::kSoftware},  // not a choice
+        {"accelerated", true, true, "llvmpipe (LLVM 15.0.6, 256 bits)", Renderer::kAccelerated},
+        {"Accelerated", true, false, nullptr, Renderer::kAccelerated},
+        {"software", true, true, "AMD Radeon RX 6600", Renderer::kSoftware},
+    };
+    for (const Case& c : cases) {
+        const platform::RendererProbe probe{c.accelerated, c.glRenderer};
+        EXPECT_EQ(platform::ChooseRenderer(c.wish, c.probed ? &probe : nullptr), c.want)
+            << (c.wish ? c.wish : "(unset)") << ", " << (c.probed ? "probed" : "not probed") << ", "
+            << (c.glRenderer ? c.glRenderer : "(no OpenGL)");
+    }
 }
 
 TEST(SdlBackendStartTest, NoDisplayMeansInitFails) {
