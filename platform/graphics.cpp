@@ -70,6 +70,7 @@ void Expose(const Block& b, std::size_t bytes) {
 #endif
 }
 
+#if !QV_POOL_UNDER_ASAN
 // Every page of a block is written at once (a file read into it, or an image
 // decoded), so its pages are faulted in up front, in one call instead of one
 // trap each.
@@ -81,6 +82,7 @@ void Populate(void* p, std::size_t bytes) {
     (void)bytes;
 #endif
 }
+#endif
 
 void* MapPages(std::size_t bytes) {
 #if QV_POOL_UNDER_ASAN
