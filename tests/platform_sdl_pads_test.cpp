@@ -81,8 +81,8 @@ void SDLCALL RunScript(void* data) {
 class SdlPadsTest : public ::testing::Test {
 protected:
     // Attaches the devices in this order, starts the platform and takes our
-    // own handles on the devices, to move their inputs. A fatal failure or a
-    // skip stops the test at its next check.
+    // own handles on the devices, to move their inputs. After a fatal failure
+    // or a skip here, Stopped() tells the test to return.
     void Start(const std::vector<Device>& devices) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
