@@ -285,6 +285,97 @@ TEST_F(SaveFileTest, AWriteThatFailsOnTheWayKeepsTheOldSave) {
     EXPECT_FALSE(std::filesystem::is_symlink("save0.tmp")) << "the failed temporary is removed";
 }
 
+// Correction: a save0 that is a symbolic link stays one; the file at the end
+// of its chain is replaced, atomically, through a temporary file beside it.
+bool NoTemporaryFileLeft() {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
+        if (entry.path().extension() == ".tmp") return false;
+    }
+    return true;
+}
+
+TEST_F(SaveFileTest, ASaveBehindLinksIsWrittenWhereTheLinksLead) {
+    const std::string here = std::filesystem::current_path().string();
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // name, what it points to
+        std::string target;
+        bool targetExists;
+    };
+    const std::vector<Case> cases = {
+        {"a relative link into another folder", {{"save0", "sync/quorvane.sav"}}, "sync/quorvane.sav", true},
+        {"an absolute link", {{"save0", here + "/sync/quorvane.sav"}}, "sync/quorvane.sav", true},
+        {"a chain, each link relative to its own folder",
+         {{"save0", "l1"}, {"l1", "sync/l2"}, {"sync/l2", "deep/real"}}, "sync/deep/real", true},
+        {"a chain through a linked folder", {{"save0", "box/quorvane.sav"}, {"box", "sync"}}, "sync/quorvane.sav", true},
+        {"a dangling link: its target is created", {{"save0", "sync/new.sav"}}, "sync/new.sav", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("sync");
+        for (const char* name : {"save0", "l1", "box"}) std::filesystem::remove(name);
+        std::filesystem::create_directories("sync/deep");
+        if (c.targetExists) testfiles::WriteFile(c.target, Bytes(50, 3));
+        for (const auto& [name, to] : c.links) ASSERT_EQ(symlink(to.c_str(), name.c_str()), 0) << name;
+
+        RestoreProgramStartState();
+        g_firstRunDone = 1;
+        g_frameDelay = 10;
+        WriteSaveFile();
+        for (const auto& [name, to] : c.links) {
+            ASSERT_TRUE(std::filesystem::is_symlink(name)) << name << " is no longer a link";
+            EXPECT_EQ(std::filesystem::read_symlink(name).string(), to) << name;
+        }
+        const Bytes b = testfiles::ReadFile(c.target);
+        ASSERT_EQ(b.size(), 45u);
+        EXPECT_EQ(b[0], 1);
+        EXPECT_EQ(Bytes(b.begin() + 4, b.begin() + 6), (Bytes{13, 10}));
+        EXPECT_TRUE(NoTemporaryFileLeft());
+        RestoreProgramStartState();
+        ReadSaveFile();
+        EXPECT_EQ(g_frameDelay, 10);
+    }
+}
+
+TEST_F(SaveFileTest, LinksThatLeadNowhereWritableGetNothingWritten) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;
+    };
+    const std::vector<Case> cases = {
+        {"a link to itself", {{"save0", "save0"}}},
+        {"a loop of two", {{"save0", "l1"}, {"l1", "save0"}}},
+        {"a dangling link into a missing folder", {{"save0", "gone/quorvane.sav"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"save0", "l1"}) std::filesystem::remove(name);
+        for (const auto& [name, to] : c.links) ASSERT_EQ(symlink(to.c_str(), name.c_str()), 0) << name;
+        g_firstRunDone = 1;
+        WriteSaveFile();
+        for (const auto& [name, to] : c.links) {
+            ASSERT_TRUE(std::filesystem::is_symlink(name)) << name << " is no longer a link";
+            EXPECT_EQ(std::filesystem::read_symlink(name).string(), to) << name;
+        }
+        EXPECT_FALSE(std::filesystem::exists("gone"));
+        EXPECT_TRUE(NoTemporaryFileLeft());
+    }
+}
+
+TEST_F(SaveFileTest, AFailedWriteBehindALinkKeepsTheOldTarget) {
+    std::filesystem::create_directory("sync");
+    const Bytes old(44, 3);
+    testfiles::WriteFile("sync/quorvane.sav", old);
+    ASSERT_EQ(symlink("sync/quorvane.sav", "save0"), 0);
+    // The temporary beside the target: every write to it fails with "no space left".
+    ASSERT_EQ(symlink("/dev/full", "sync/quorvane.sav.tmp"), 0);
+    g_firstRunDone = 1;
+    WriteSaveFile();
+    EXPECT_TRUE(std::filesystem::is_symlink("save0"));
+    EXPECT_EQ(testfiles::ReadFile("sync/quorvane.sav"), old);
+    EXPECT_FALSE(std::filesystem::is_symlink("sync/quorvane.sav.tmp")) << "the failed temporary is removed";
+}
+
 TEST_F(SaveFileTest, ASaveThatCannotBeReplacedStaysAndTheGameGoesOn) {
     std::filesystem::create_directory("save0");  // rename over it fails
     g_firstRunDone = 1;
