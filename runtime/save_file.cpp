@@ -7,12 +7,15 @@
 // in a synced folder) stays one: the file at the end of its chain is what is
 // written, through a temporary beside it; a file shorter than 41 values leaves
 // the missing values at their defaults; a frame delay read outside 0..59 is
-// brought to the nearer bound.
+// brought to the nearer bound; a "save0" that is there but cannot be read (no
+// permission, a folder, a loop of links) gives the defaults, as a missing one
+// does, but is said once on standard error and never written over in this run.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -70,9 +73,24 @@ bool FindSaveTarget(std::filesystem::path* target) {
     return false;
 }
 
+void SetDefaults() {
+    for (int32_t* value : kSaveValues) *value = 0;
+    g_musicOn = 1;
+}
+
+void LeaveUnreadableSave(int err) {
+    std::fprintf(stderr,
+                 "quorvane: cannot read the save file %s: %s; starting from the defaults, and %s is left as it is\n",
+                 kSaveName, std::strerror(err), kSaveName);
+    qv_saveUnreadable = true;
+}
+
 }  // namespace
 
 void WriteSaveFile() {
+    // Never replace a save that is there but could not be read: the player's
+    // progress may still be in it.
+    if (qv_saveUnreadable) return;
     std::filesystem::path target;
     if (!FindSaveTarget(&target)) return;
     // "save0.tmp" unless save0 is a link: the temporary lies beside the file
@@ -97,11 +115,18 @@ void WriteSaveFile() {
 }
 
 void ReadSaveFile() {
-    for (int32_t* value : kSaveValues) *value = 0;
-    g_musicOn = 1;
+    SetDefaults();
+    qv_saveUnreadable = false;
 
+    errno = 0;
     std::FILE* f = OpenFile(kSaveName, "rb");
-    if (!f) return;  // the defaults stand
+    if (!f) {
+        // No save: the defaults stand. One that is there but unreadable too,
+        // and it is kept from being replaced.
+        const int err = errno;
+        if (err != ENOENT) LeaveUnreadableSave(err != 0 ? err : EIO);
+        return;
+    }
     for (int i = 0; i < kValuesRead; ++i) {
         int c = std::getc(f);
         if (c == EOF) break;  // a short file: the missing values keep their defaults
@@ -115,7 +140,13 @@ void ReadSaveFile() {
         }
         *kSaveValues[i] = c;
     }
+    const int err = std::ferror(f) ? (errno != 0 ? errno : EIO) : 0;
     std::fclose(f);
+    if (err != 0) {
+        SetDefaults();  // what was read before the error is not trusted either
+        LeaveUnreadableSave(err);
+        return;
+    }
 
     if (g_frameDelay < 0) g_frameDelay = 0;
     if (g_frameDelay > 59) g_frameDelay = 59;

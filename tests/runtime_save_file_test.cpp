@@ -1,9 +1,17 @@
-// The save file, with the corrections (atomic replacement, short
-// files, the frame delay's bounds).
+// The save file, with the corrections (atomic replacement, saves behind
+// symbolic links, short files, the frame delay's bounds, unreadable saves).
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "runtime/globals.h"
@@ -385,6 +393,108 @@ TEST_F(SaveFileTest, ASaveThatCannotBeReplacedStaysAndTheGameGoesOn) {
     ReadSaveFile();  // cannot be read as a file of values: the defaults stand
     EXPECT_EQ(g_firstRunDone, 0);
     EXPECT_EQ(g_musicOn, 1);
+}
+
+// Root reads a file of mode 000 all the same, through capabilities that
+// override file permissions. For its lifetime this takes them out of the
+// thread's effective set (they stay permitted, so they come back), so that
+// permissions bind as they do for a player. Not root: nothing to do.
+class PermissionsBind {
+public:
+    PermissionsBind() {
+        if (geteuid() != 0) {
+            binding_ = true;
+            return;
+        }
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        header_.pid = 0;
+        if (syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct changed[2] = {saved_[0], saved_[1]};
+        changed[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        if (syscall(SYS_capset, &header_, changed) != 0) return;
+        dropped_ = binding_ = true;
+    }
+    ~PermissionsBind() {
+        if (dropped_) syscall(SYS_capset, &header_, saved_);
+    }
+    PermissionsBind(const PermissionsBind&) = delete;
+    PermissionsBind& operator=(const PermissionsBind&) = delete;
+    bool Binding() const { return binding_; }
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool dropped_ = false;
+    bool binding_ = false;
+};
+
+// Correction: a save0 that is there but cannot be read gives the defaults, as
+// a missing one does; it is said once on standard error, naming the file and
+// the reason, and no later write (one at every title load) replaces it.
+TEST_F(SaveFileTest, AnUnreadableSaveGivesTheDefaultsAndIsNeverReplaced) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        int reason;  // errno of the failed read; 0: a save that is simply not there
+        std::function<bool()> unchanged;
+    };
+    const Bytes old = {1, 0, 0, 1, 20, 0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1};
+    const auto holdsOld = [&old] {
+        std::filesystem::permissions("save0", std::filesystem::perms::owner_read);
+        return testfiles::ReadFile("save0") == old;
+    };
+    const std::vector<Case> cases = {
+        {"no permission to read it",
+         [&old] {
+             testfiles::WriteFile("save0", old);
+             ASSERT_EQ(chmod("save0", 0), 0);
+         },
+         EACCES, holdsOld},
+        {"a folder named save0",
+         [] {
+             std::filesystem::create_directory("save0");
+             testfiles::WriteFile("save0/inside", {7});
+         },
+         EISDIR, [] { return testfiles::ReadFile("save0/inside") == Bytes{7}; }},
+        {"a link to itself", [] { ASSERT_EQ(symlink("save0", "save0"), 0); }, ELOOP,
+         [] { return std::filesystem::is_symlink("save0") && std::filesystem::read_symlink("save0") == "save0"; }},
+        {"no save at all", [] {}, 0, nullptr},
+        {"a dangling link", [] { ASSERT_EQ(symlink("elsewhere", "save0"), 0); }, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("save0");
+        std::filesystem::remove("elsewhere");
+        c.make();
+        PermissionsBind permissions;
+        if (!permissions.Binding()) {
+            std::printf("skipped \"%s\": root here, and its capabilities cannot be set aside\n", c.what);
+            continue;
+        }
+        RestoreProgramStartState();
+        for (int32_t* p : Values()) *p = 77;
+        testing::internal::CaptureStderr();
+        ReadSaveFile();
+        const std::string said = testing::internal::GetCapturedStderr();
+        for (size_t i = 0; i < Values().size(); ++i) EXPECT_EQ(*Values()[i], i == 5 ? 1 : 0) << "value " << i + 1;
+
+        g_firstRunDone = 1;
+        testing::internal::CaptureStderr();
+        WriteSaveFile();  // two title loads
+        WriteSaveFile();
+        const std::string saidLater = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(saidLater, "");
+        EXPECT_TRUE(NoTemporaryFileLeft());
+        if (c.reason == 0) {
+            EXPECT_EQ(said, "");
+            EXPECT_EQ(testfiles::ReadFile("save0").size(), 44u) << "a missing save is written as ever";
+            continue;
+        }
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("save0"), std::string::npos) << said;
+        EXPECT_NE(said.find(std::strerror(c.reason)), std::string::npos) << said;
+        EXPECT_TRUE(c.unchanged()) << "the unreadable save was replaced";
+    }
 }
 
 }  // namespace
