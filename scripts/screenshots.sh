@@ -25,7 +25,7 @@ for script in "$out"/input/*.txt; do
     "$build/quorvane-replay" --data "$work/data" --input "$script" --frames "$shot" \
         --shot "$shot:$work/$name.png"
     if command -v convert >/dev/null; then
-        convert "$work/$name.png" -define png:compression-level=9 "$out/$name.png"
+        convert "$work/$name.png" -define png:compression-level=9 -define png:exclude-chunk=date,time "$out/$name.png"
     else
         cp "$work/$name.png" "$out/$name.png"
     fi
