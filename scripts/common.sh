@@ -15,11 +15,11 @@ QV_TEST_PACKAGES="googletest libgtest-dev libbenchmark-dev clang libclang-rt-dev
 # qv_require_packages PKG...: installs what is missing when root, otherwise
 # prints the exact command to run and stops.
 qv_require_packages() {
-    local missing=() pkg
+    local missing=() pkg status
     for pkg in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-            missing+=("$pkg")
-        fi
+        # Read whole, not piped: the test command runs with pipefail.
+        status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+        [ "$status" = "install ok installed" ] || missing+=("$pkg")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     local line="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
