@@ -46,7 +46,7 @@ else
 fi
 built=$(cd "$play" && find . -name CMakeFiles -prune -o -type f -perm -u+x -print | sed 's|^\./||' | sort | tr '\n' ' ')
 [ "$built" = "quorvane quorvane-mkdata " ] || fail "the play build made more than the game and the data generator: $built"
-say "built: $built"
+say "built: ${built% }"
 
 # ---------------------------------------------------------------------------
 # A data set in a folder of the user's.
