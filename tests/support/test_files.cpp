@@ -17,24 +17,14 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "tests/support/le_bytes.h"
+#include "tests/support/wav_files.h"
+
 // The sanitizers' hook for a function to run before they end the process
 // after a report; absent (null) in a build without them.
 extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
 
 namespace testfiles {
-namespace {
-
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(v & 0xff);
-    out.push_back((v >> 8) & 0xff);
-}
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    Put16(out, v & 0xffff);
-    Put16(out, v >> 16);
-}
-
-}  // namespace
-
 std::vector<std::uint8_t> MakeBmp(int width, int height, const std::vector<std::uint32_t>& pixels,
                                   bool masked) {
     const int rowBytes = (width * 3 + 3) & ~3;
@@ -74,21 +64,11 @@ std::vector<std::uint8_t> MakeSolidBmp(int width, int height, std::uint32_t rgb,
 }
 
 std::vector<std::uint8_t> MakeWav(const std::vector<std::int16_t>& samples, int channels, int rate) {
-    const std::uint32_t dataSize = static_cast<std::uint32_t>(samples.size() * 2);
-    std::vector<std::uint8_t> out = {'R', 'I', 'F', 'F'};
-    Put32(out, 36 + dataSize);
-    for (char c : std::string("WAVEfmt ")) out.push_back(static_cast<std::uint8_t>(c));
-    Put32(out, 16);
-    Put16(out, 1);
-    Put16(out, static_cast<std::uint32_t>(channels));
-    Put32(out, static_cast<std::uint32_t>(rate));
-    Put32(out, static_cast<std::uint32_t>(rate * channels * 2));
-    Put16(out, static_cast<std::uint32_t>(channels * 2));
-    Put16(out, 16);
-    for (char c : std::string("data")) out.push_back(static_cast<std::uint8_t>(c));
-    Put32(out, dataSize);
-    for (std::int16_t s : samples) Put16(out, static_cast<std::uint16_t>(s));
-    return out;
+    WavShape shape;
+    shape.channels = channels;
+    shape.rate = rate;
+    shape.data = S16SampleBytes(samples);
+    return MakeWav(shape);
 }
 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {

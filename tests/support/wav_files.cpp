@@ -2,17 +2,11 @@
 
 #include <cstring>
 
+#include "tests/support/le_bytes.h"
+
 namespace testfiles {
 namespace {
 
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(v & 0xff);
-    out.push_back((v >> 8) & 0xff);
-}
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    Put16(out, v & 0xffff);
-    Put16(out, v >> 16);
-}
 void PutId(std::vector<std::uint8_t>& out, const std::string& id) {
     for (std::size_t i = 0; i < 4; ++i) out.push_back(i < id.size() ? static_cast<std::uint8_t>(id[i]) : ' ');
 }
