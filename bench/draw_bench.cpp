@@ -27,6 +27,7 @@
 #include "platform/platform.h"
 #include "runtime/globals.h"
 #include "runtime/runtime.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -141,9 +142,7 @@ void SetUpGame() {
     if (done) return;
     done = true;
     BuildFrame();
-    char tmpl[] = "/tmp/quorvane-bench-XXXXXX";
-    if (!mkdtemp(tmpl)) std::exit(1);
-    g_dir = tmpl;
+    g_dir = testfiles::MakeTempDir();
     const std::string prev = std::filesystem::current_path().string();
     if (chdir(g_dir.c_str()) != 0) std::exit(1);
     for (const Picture& p : g_pictures) WriteBmp(p);

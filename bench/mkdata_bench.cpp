@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/test_files.h"
 #include "tools/mkdata/mkdata.h"
 
 namespace {
@@ -21,8 +22,7 @@ void BM_BuildSetInMemory(benchmark::State& state) {
 BENCHMARK(BM_BuildSetInMemory)->Unit(benchmark::kMillisecond);
 
 void BM_GenerateToDisk(benchmark::State& state) {
-    const std::string dir =
-        (std::filesystem::temp_directory_path() / ("qv_mkdata_bench_" + std::to_string(::getpid()))).string();
+    const std::string dir = testfiles::MakeTempDir() + "/set";
     for (auto _ : state) {
         std::string error;
         if (!mkdata::Generate(dir, &error)) {
@@ -30,7 +30,7 @@ void BM_GenerateToDisk(benchmark::State& state) {
             break;
         }
     }
-    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(std::filesystem::path(dir).parent_path());
     state.SetLabel("goal: well under 2 s");
 }
 BENCHMARK(BM_GenerateToDisk)->Unit(benchmark::kMillisecond);

@@ -19,6 +19,7 @@
 
 #include "platform/headless.h"
 #include "runtime/globals.h"
+#include "tests/support/test_files.h"
 #include "tools/replay/replay.h"
 
 namespace {
@@ -69,12 +70,10 @@ const std::string& DataDir(std::string* error) {
     if (!made) {
         made = true;
         const std::string mkdata = FindMkdata();
-        char tmpl[] = "/tmp/quorvane-bench-XXXXXX";
         if (mkdata.empty()) {
             failure = "quorvane-mkdata not found (set QV_MKDATA)";
-        } else if (!mkdtemp(tmpl)) {
-            failure = "cannot make a temporary directory";
         } else {
+            const std::string tmpl = testfiles::MakeTempDir();
             const std::string command = "'" + mkdata + "' '" + tmpl + "' >/dev/null";
             if (std::system(command.c_str()) != 0) {
                 failure = "quorvane-mkdata failed";

@@ -251,13 +251,17 @@ void Blit(const Target& dst, int x, int y, int srcX, int srcY, int width, int he
     const long long i0 = std::max({0LL, -static_cast<long long>(x), srcRight - (image.width - 1)});
     const long long i1 = std::min({static_cast<long long>(width), dst.width - static_cast<long long>(x), srcRight + 1});
     if (i0 >= i1) return;
+    // Offsets are worked out in integers and only the clipped span's ends
+    // become pointers: the rectangle's own corner may lie outside both buffers.
+    const long long n = i1 - i0;
     for (long long j = j0; j < j1; ++j) {
-        const std::uint32_t* srow = image.pixels.data() + static_cast<std::size_t>((srcY + j) * image.width);
-        std::uint32_t* d = dst.pixels + static_cast<std::size_t>((y + j) * dst.pitch + x);
-        for (long long i = i0; i < i1; ++i) {
-            const std::uint32_t s = srow[srcRight - i];
-            if (keyed && s == image.key) continue;
-            d[i] = blend ? BlendPixel(s, d[i], a) : s;
+        const std::uint32_t* s =
+            image.pixels.data() + static_cast<std::size_t>((srcY + j) * image.width + srcRight - i0);
+        std::uint32_t* d = dst.pixels + static_cast<std::size_t>((y + j) * dst.pitch + x + i0);
+        for (long long k = 0; k < n; ++k) {
+            const std::uint32_t p = *(s - k);
+            if (keyed && p == image.key) continue;
+            d[k] = blend ? BlendPixel(p, d[k], a) : p;
         }
     }
 }

@@ -156,7 +156,10 @@ struct SoundData {
 };
 
 // Decodes WAV bytes (SDL_LoadWAV_RW) and converts them to the mixer's format;
-// nullptr on failure.
+// nullptr on failure. Declared chunk sizes past the end of the bytes are
+// brought down to what is there before SDL sees them (the bytes that are there
+// still play), and float samples that are NaN or infinite become silence or
+// full scale.
 std::shared_ptr<const SoundData> DecodeWav(const void* data, std::size_t size);
 
 struct Gains {

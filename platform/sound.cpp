@@ -135,10 +135,69 @@ std::shared_ptr<const SoundData> LoadWavFile(const char* path) {
     return data;
 }
 
+std::uint32_t Get32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+void Put32(unsigned char* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+// SDL allocates what a chunk declares before it reads the chunk, and real WAV
+// writers sometimes leave wrong sizes. Brings every declared size down to what
+// the file holds, walking the chunks as SDL does (RIFF header or a bare "WAVE",
+// chunks padded to even lengths), so SDL reads exactly the bytes it read
+// before. Fills *fixed with the patched copy only when a size was too large.
+void BoundDeclaredSizes(const unsigned char* data, std::size_t size, std::vector<unsigned char>* fixed) {
+    std::size_t pos;
+    auto bound = [&](std::size_t at, std::uint64_t holds) -> std::uint64_t {
+        const std::uint32_t declared = Get32((fixed->empty() ? data : fixed->data()) + at);
+        if (declared <= holds) return declared;
+        if (fixed->empty()) fixed->assign(data, data + size);
+        Put32(fixed->data() + at, static_cast<std::uint32_t>(holds));
+        return holds;
+    };
+    if (size >= 12 && std::memcmp(data, "RIFF", 4) == 0) {
+        bound(4, size - 8);
+        pos = 12;
+    } else if (size >= 4 && std::memcmp(data, "WAVE", 4) == 0) {
+        pos = 4;
+    } else {
+        return;  // not a WAV SDL reads
+    }
+    while (size - pos >= 8) {
+        const std::uint64_t length = bound(pos + 4, size - pos - 8);
+        const std::uint64_t next = pos + 8 + length + (length & 1);
+        if (next >= size) break;
+        pos = static_cast<std::size_t>(next);
+    }
+}
+
+// NaN and infinite float samples would reach SDL's resampler and its
+// float-to-16-bit conversion, where they are undefined: NaN becomes silence,
+// an infinity full scale.
+void SilenceNonFiniteFloats(Uint8* buf, Uint32 len, SDL_AudioFormat format) {
+    if (!SDL_AUDIO_ISFLOAT(format) || SDL_AUDIO_BITSIZE(format) != 32) return;
+    const bool swapped = (SDL_AUDIO_ISBIGENDIAN(format) != 0) != (SDL_BYTEORDER == SDL_BIG_ENDIAN);
+    for (Uint32 i = 0; i + 4 <= len; i += 4) {
+        Uint32 bits;
+        std::memcpy(&bits, buf + i, 4);
+        if (swapped) bits = SDL_Swap32(bits);
+        if ((bits & 0x7f800000u) != 0x7f800000u) continue;  // finite
+        bits = (bits & 0x007fffffu) != 0 ? 0u : (bits & 0x80000000u) | 0x3f800000u;  // NaN: 0, inf: +-1
+        if (swapped) bits = SDL_Swap32(bits);
+        std::memcpy(buf + i, &bits, 4);
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<const SoundData> DecodeWav(const void* data, std::size_t size) {
     if (!data || size == 0 || size > 0x7fffffff) return nullptr;
+    std::vector<unsigned char> bounded;
+    BoundDeclaredSizes(static_cast<const unsigned char*>(data), size, &bounded);
+    if (!bounded.empty()) data = bounded.data();
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return nullptr;
     SDL_AudioSpec wavSpec;
@@ -149,6 +208,7 @@ std::shared_ptr<const SoundData> DecodeWav(const void* data, std::size_t size) {
         SDL_ClearError();
         return nullptr;
     }
+    SilenceNonFiniteFloats(buf, len, wavSpec.format);
     auto out = std::make_shared<SoundData>();
     const int frameBytes = (SDL_AUDIO_BITSIZE(wavSpec.format) / 8) * wavSpec.channels;
     // Rates and channel counts past what any sound file holds make SDL's

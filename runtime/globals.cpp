@@ -13,6 +13,7 @@ QV_SLOT_TABLES(QV_DEFINE_TABLE)
 #undef QV_DEFINE_TABLE
 
 bool qv_imageLoadFailed = false;
+bool qv_saveUnreadable = false;
 
 void RestoreProgramStartState() {
 #define QV_RESTORE_SCALAR(name, start) name = start;
@@ -25,4 +26,5 @@ void RestoreProgramStartState() {
 #undef QV_RESTORE_ARRAY
 #undef QV_RESTORE_TABLE
     qv_imageLoadFailed = false;
+    qv_saveUnreadable = false;
 }

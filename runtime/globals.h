@@ -69,6 +69,10 @@ QV_SLOT_TABLES(QV_DECLARE_TABLE)
 // exit status 1 instead of 0 (a correction of the design).
 extern bool qv_imageLoadFailed;
 
+// Also outside the lists: set when "save0" exists but could not be read, so
+// that no later write replaces the player's file (a correction of the design).
+extern bool qv_saveUnreadable;
+
 // Puts every global back to its value at program start (qv_imageLoadFailed
-// included).
+// and qv_saveUnreadable included).
 void RestoreProgramStartState();

@@ -3,12 +3,21 @@
 //
 // Corrections: the file is written to "save0.tmp" beside it and renamed over
 // "save0" only when every byte reached the disk, so a failed or interrupted
-// write keeps the previous save; a file shorter than 41 values leaves the
-// missing values at their defaults; a frame delay read outside 0..59 is brought
-// to the nearer bound.
+// write keeps the previous save; a "save0" that is a symbolic link (a save kept
+// in a synced folder) stays one: the file at the end of its chain is what is
+// written, through a temporary beside it; a file shorter than 41 values leaves
+// the missing values at their defaults; a frame delay read outside 0..59 is
+// brought to the nearer bound; a "save0" that is there but cannot be read (no
+// permission, a folder, a loop of links) gives the defaults, as a missing one
+// does, but is said once on standard error and never written over in this run.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "platform/platform.h"
 #include "runtime/globals.h"
@@ -17,7 +26,6 @@
 namespace {
 
 constexpr const char kSaveName[] = "save0";
-constexpr const char kTempName[] = "save0.tmp";
 
 constexpr int kValueCount = 44;
 constexpr int kValuesRead = 41;
@@ -39,14 +47,60 @@ int32_t* const kSaveValues[kValueCount] = {
     &g_saveSpareC[0],   &g_saveSpareC[1],    &g_saveSpareC[2],
 };
 
+// The file a write of "save0" replaces: "save0" itself, or the end of its
+// chain of symbolic links (relative links taken from the link's folder), which
+// need not exist yet: a dangling link gets its target created. False for a
+// loop or a link that cannot be read: then nothing is written.
+bool FindSaveTarget(std::filesystem::path* target) {
+    std::filesystem::path p = kSaveName;
+    for (int hops = 0; hops < 40; ++hops) {  // the kernel's own limit
+        struct stat st;
+        if (::lstat(p.c_str(), &st) != 0) {
+            if (errno != ENOENT) return false;
+            *target = p;
+            return true;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            *target = p;
+            return true;
+        }
+        char buf[4096];
+        const ssize_t n = ::readlink(p.c_str(), buf, sizeof buf);
+        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buf) return false;
+        const std::filesystem::path next(std::string(buf, static_cast<std::size_t>(n)));
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    return false;
+}
+
+void SetDefaults() {
+    for (int32_t* value : kSaveValues) *value = 0;
+    g_musicOn = 1;
+}
+
+void LeaveUnreadableSave(int err) {
+    std::fprintf(stderr,
+                 "quorvane: cannot read the save file %s: %s; starting from the defaults, and %s is left as it is\n",
+                 kSaveName, std::strerror(err), kSaveName);
+    qv_saveUnreadable = true;
+}
+
 }  // namespace
 
 void WriteSaveFile() {
+    // Never replace a save that is there but could not be read: the player's
+    // progress may still be in it.
+    if (qv_saveUnreadable) return;
+    std::filesystem::path target;
+    if (!FindSaveTarget(&target)) return;
+    // "save0.tmp" unless save0 is a link: the temporary lies beside the file
+    // it replaces, so the rename stays in one folder and is atomic.
+    const std::string temp = target.string() + ".tmp";
     // Opened by its exact name, as std::rename takes it: the platform's
     // lookup without regard to case could hand us a stray "SAVE0.TMP", and
     // the rename would then never find what was written.
-    std::FILE* f = std::fopen(kTempName, "wb");
-    if (!f) return;  // nothing written, no message; "save0" stays as it was
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) return;  // nothing written, no message; the save stays as it was
     bool ok = true;
     for (const int32_t* value : kSaveValues) {
         const unsigned char low = static_cast<unsigned char>(*value & 0xff);
@@ -57,15 +111,22 @@ void WriteSaveFile() {
     }
     ok = ok && std::fflush(f) == 0 && fsync(fileno(f)) == 0;
     ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(kTempName, kSaveName) != 0) std::remove(kTempName);
+    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) std::remove(temp.c_str());
 }
 
 void ReadSaveFile() {
-    for (int32_t* value : kSaveValues) *value = 0;
-    g_musicOn = 1;
+    SetDefaults();
+    qv_saveUnreadable = false;
 
+    errno = 0;
     std::FILE* f = OpenFile(kSaveName, "rb");
-    if (!f) return;  // the defaults stand
+    if (!f) {
+        // No save: the defaults stand. One that is there but unreadable too,
+        // and it is kept from being replaced.
+        const int err = errno;
+        if (err != ENOENT) LeaveUnreadableSave(err != 0 ? err : EIO);
+        return;
+    }
     for (int i = 0; i < kValuesRead; ++i) {
         int c = std::getc(f);
         if (c == EOF) break;  // a short file: the missing values keep their defaults
@@ -79,7 +140,13 @@ void ReadSaveFile() {
         }
         *kSaveValues[i] = c;
     }
+    const int err = std::ferror(f) ? (errno != 0 ? errno : EIO) : 0;
     std::fclose(f);
+    if (err != 0) {
+        SetDefaults();  // what was read before the error is not trusted either
+        LeaveUnreadableSave(err);
+        return;
+    }
 
     if (g_frameDelay < 0) g_frameDelay = 0;
     if (g_frameDelay > 59) g_frameDelay = 59;

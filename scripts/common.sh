@@ -2,6 +2,8 @@
 # needs, then a CMake build. Sourced, not run.
 
 QV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# Parallel jobs of the builds and test runs (all cores unless asked).
+QV_JOBS=${QV_JOBS:-$(nproc)}
 
 # Packages for building and running the game.
 QV_BUILD_PACKAGES="build-essential cmake pkg-config libsdl2-dev"
@@ -13,11 +15,11 @@ QV_TEST_PACKAGES="googletest libgtest-dev libbenchmark-dev clang libclang-rt-dev
 # qv_require_packages PKG...: installs what is missing when root, otherwise
 # prints the exact command to run and stops.
 qv_require_packages() {
-    local missing=() pkg
+    local missing=() pkg status
     for pkg in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-            missing+=("$pkg")
-        fi
+        # Read whole, not piped: the test command runs with pipefail.
+        status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+        [ "$status" = "install ok installed" ] || missing+=("$pkg")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     local line="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
@@ -44,7 +46,7 @@ qv_configure() {
 qv_build() {
     local dir=$1
     qv_configure "$@"
-    cmake --build "$dir" -j "$(nproc)" || { echo "Build failed ($dir)" >&2; exit 1; }
+    cmake --build "$dir" -j "$QV_JOBS" || { echo "Build failed ($dir)" >&2; exit 1; }
 }
 
 # qv_build_play DIR [CMAKE ARGS...]: what the play command builds: the game and
@@ -52,7 +54,7 @@ qv_build() {
 qv_build_play() {
     local dir=$1
     qv_configure "$@"
-    cmake --build "$dir" -j "$(nproc)" --target quorvane quorvane-mkdata \
+    cmake --build "$dir" -j "$QV_JOBS" --target quorvane quorvane-mkdata \
         || { echo "Build failed ($dir)" >&2; exit 1; }
 }
 

@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Regenerates the screenshots under docs/screenshots/ from the placeholder data
 # set, by replaying the input scripts beside them on the headless backend.
-# Needs a built tree (bash scripts/play.sh or scripts/test.sh builds one).
+# Usage: screenshots.sh [BUILD]: a build with the replay harness (build/ by
+# default, as scripts/test.sh leaves it; the play command builds no harness).
 set -eu
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build}
+for p in quorvane-replay quorvane-mkdata; do
+    if [ ! -x "$build/$p" ]; then
+        echo "screenshots.sh: $build/$p is not built (scripts/test.sh builds it)" >&2
+        exit 1
+    fi
+done
 out=$root/docs/screenshots
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -25,7 +32,7 @@ for script in "$out"/input/*.txt; do
     "$build/quorvane-replay" --data "$work/data" --input "$script" --frames "$shot" \
         --shot "$shot:$work/$name.png"
     if command -v convert >/dev/null; then
-        convert "$work/$name.png" -define png:compression-level=9 "$out/$name.png"
+        convert "$work/$name.png" -define png:compression-level=9 -define png:exclude-chunk=date,time "$out/$name.png"
     else
         cp "$work/$name.png" "$out/$name.png"
     fi

@@ -23,7 +23,7 @@ namespace {
 
 // The digest of the whole set. It changes only when a picture or a sound is
 // changed on purpose; then put the new value here (the failure prints it).
-constexpr std::uint64_t kPinnedDigest = 0xeca8969e4109d4dfull;
+constexpr std::uint64_t kPinnedDigest = 0x746c7daa16c7f88full;
 
 // Every file the game names, collected from its code paths independently
 // of the generator's catalogue: the screen and stage layouts, the map

@@ -355,6 +355,74 @@ TEST_F(CompositorTest, MirroredFlipsInsideTheRectangle) {
     EXPECT_EQ(Px(3, 0), 0u);
 }
 
+// Mirrored draws against a pixel-by-pixel model, at every edge of the image and
+// of the target, with arguments far outside both. The target is a window in a
+// larger buffer, so a write outside it shows in the guard band.
+TEST(MirroredBlitTest, MatchesThePixelModelAtEveryEdge) {
+    constexpr int kW = 24, kH = 10, kGuard = 8, kPitch = kW + 2 * kGuard;
+    platform::Image img;
+    img.width = 9;
+    img.height = 5;
+    img.key = 0xff00ff;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            img.pixels.push_back((x + y) % 4 == 3 ? img.key : 0x100000u * static_cast<std::uint32_t>(x + 1) + 0x40u * static_cast<std::uint32_t>(y + 1));
+    constexpr std::uint32_t kBack = 0x335577;
+
+    struct Case {
+        int x, y, srcX, srcY, w, h;
+    };
+    const Case cases[] = {
+        {-1, 0, 4, 0, 4, 1},       // left of 0 on the top row
+        {-5, 0, 0, 0, 9, 5},       // the whole image, its left part off the target
+        {-8, -3, 0, 0, 9, 5},      // off the top-left corner
+        {20, 7, 0, 0, 9, 5},       // off the bottom-right corner
+        {3, 2, -3, -1, 8, 4},      // the source corner left of and above the image
+        {3, 2, 5, 3, 8, 4},        // the source reaching past the right and the bottom
+        {0, 0, -20, 0, 9, 5},      // the source entirely left of the image
+        {0, 0, 9, 0, 4, 5},        // the source entirely right of the image
+        {-9, 0, 0, 0, 9, 5},       // ends just left of the target
+        {kW, 0, 0, 0, 9, 5},       // starts just right of the target
+        {0, -5, 0, 0, 9, 5},       // ends just above the target
+        {-2147483647, -2147483647, 2147483647, -2147483647, 2147483647, 2147483647},
+        {2147483000, 2147483000, 0, 0, 2147483647, 2147483647},
+        {-2147483647 - 1, 0, 0, 0, 2147483647, 5},
+        {2, 1, -2147483647, 0, 2147483647, 3},
+    };
+    std::vector<std::uint32_t> buf(static_cast<std::size_t>(kPitch * (kH + 2)));
+    const platform::Target target{buf.data() + kPitch + kGuard, kW, kH, kPitch};
+    for (const Case& c : cases) {
+        for (bool keyed : {false, true}) {
+            for (int alpha : {-1, 128}) {
+                std::fill(buf.begin(), buf.end(), kBack);
+                platform::Blit(target, c.x, c.y, c.srcX, c.srcY, c.w, c.h, img, keyed, alpha, true);
+                for (int by = 0; by < kH + 2; ++by)
+                    for (int bx = 0; bx < kPitch; ++bx) {
+                        const long long tx = bx - kGuard, ty = by - 1;
+                        const long long i = tx - c.x, j = ty - c.y;
+                        const long long sx = static_cast<long long>(c.srcX) + c.w - 1 - i, sy = c.srcY + j;
+                        std::uint32_t want = kBack;
+                        if (tx >= 0 && tx < kW && ty >= 0 && ty < kH && i >= 0 && i < c.w && j >= 0 && j < c.h &&
+                            sx >= 0 && sx < img.width && sy >= 0 && sy < img.height) {
+                            const std::uint32_t s = img.pixels[static_cast<std::size_t>(sy * img.width + sx)];
+                            if (!keyed || s != img.key) {
+                                want = 0;
+                                for (int sh : {16, 8, 0})
+                                    want |= (alpha < 0 ? (s >> sh) & 0xff
+                                                       : platform::BlendChannel((s >> sh) & 0xff, (kBack >> sh) & 0xff, 128))
+                                            << sh;
+                            }
+                        }
+                        ASSERT_EQ(buf[static_cast<std::size_t>(by * kPitch + bx)], want)
+                            << "draw at " << c.x << "," << c.y << " from " << c.srcX << "," << c.srcY << " size " << c.w
+                            << "x" << c.h << (keyed ? " keyed" : "") << " alpha " << alpha << ": pixel " << tx << ","
+                            << ty;
+                    }
+            }
+        }
+    }
+}
+
 TEST_F(CompositorTest, LoadKeepsNoHoldOnTheFile) {
     const std::string path = dir_ + "/held";
     testfiles::WriteFile(path, testfiles::MakeSolidBmp(2, 2, 0x123456, false));

@@ -1,9 +1,17 @@
-// The save file, with the corrections (atomic replacement, short
-// files, the frame delay's bounds).
+// The save file, with the corrections (atomic replacement, saves behind
+// symbolic links, short files, the frame delay's bounds, unreadable saves).
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "runtime/globals.h"
@@ -285,6 +293,97 @@ TEST_F(SaveFileTest, AWriteThatFailsOnTheWayKeepsTheOldSave) {
     EXPECT_FALSE(std::filesystem::is_symlink("save0.tmp")) << "the failed temporary is removed";
 }
 
+// Correction: a save0 that is a symbolic link stays one; the file at the end
+// of its chain is replaced, atomically, through a temporary file beside it.
+bool NoTemporaryFileLeft() {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
+        if (entry.path().extension() == ".tmp") return false;
+    }
+    return true;
+}
+
+TEST_F(SaveFileTest, ASaveBehindLinksIsWrittenWhereTheLinksLead) {
+    const std::string here = std::filesystem::current_path().string();
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // name, what it points to
+        std::string target;
+        bool targetExists;
+    };
+    const std::vector<Case> cases = {
+        {"a relative link into another folder", {{"save0", "sync/quorvane.sav"}}, "sync/quorvane.sav", true},
+        {"an absolute link", {{"save0", here + "/sync/quorvane.sav"}}, "sync/quorvane.sav", true},
+        {"a chain, each link relative to its own folder",
+         {{"save0", "l1"}, {"l1", "sync/l2"}, {"sync/l2", "deep/real"}}, "sync/deep/real", true},
+        {"a chain through a linked folder", {{"save0", "box/quorvane.sav"}, {"box", "sync"}}, "sync/quorvane.sav", true},
+        {"a dangling link: its target is created", {{"save0", "sync/new.sav"}}, "sync/new.sav", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("sync");
+        for (const char* name : {"save0", "l1", "box"}) std::filesystem::remove(name);
+        std::filesystem::create_directories("sync/deep");
+        if (c.targetExists) testfiles::WriteFile(c.target, Bytes(50, 3));
+        for (const auto& [name, to] : c.links) ASSERT_EQ(symlink(to.c_str(), name.c_str()), 0) << name;
+
+        RestoreProgramStartState();
+        g_firstRunDone = 1;
+        g_frameDelay = 10;
+        WriteSaveFile();
+        for (const auto& [name, to] : c.links) {
+            ASSERT_TRUE(std::filesystem::is_symlink(name)) << name << " is no longer a link";
+            EXPECT_EQ(std::filesystem::read_symlink(name).string(), to) << name;
+        }
+        const Bytes b = testfiles::ReadFile(c.target);
+        ASSERT_EQ(b.size(), 45u);
+        EXPECT_EQ(b[0], 1);
+        EXPECT_EQ(Bytes(b.begin() + 4, b.begin() + 6), (Bytes{13, 10}));
+        EXPECT_TRUE(NoTemporaryFileLeft());
+        RestoreProgramStartState();
+        ReadSaveFile();
+        EXPECT_EQ(g_frameDelay, 10);
+    }
+}
+
+TEST_F(SaveFileTest, LinksThatLeadNowhereWritableGetNothingWritten) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;
+    };
+    const std::vector<Case> cases = {
+        {"a link to itself", {{"save0", "save0"}}},
+        {"a loop of two", {{"save0", "l1"}, {"l1", "save0"}}},
+        {"a dangling link into a missing folder", {{"save0", "gone/quorvane.sav"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"save0", "l1"}) std::filesystem::remove(name);
+        for (const auto& [name, to] : c.links) ASSERT_EQ(symlink(to.c_str(), name.c_str()), 0) << name;
+        g_firstRunDone = 1;
+        WriteSaveFile();
+        for (const auto& [name, to] : c.links) {
+            ASSERT_TRUE(std::filesystem::is_symlink(name)) << name << " is no longer a link";
+            EXPECT_EQ(std::filesystem::read_symlink(name).string(), to) << name;
+        }
+        EXPECT_FALSE(std::filesystem::exists("gone"));
+        EXPECT_TRUE(NoTemporaryFileLeft());
+    }
+}
+
+TEST_F(SaveFileTest, AFailedWriteBehindALinkKeepsTheOldTarget) {
+    std::filesystem::create_directory("sync");
+    const Bytes old(44, 3);
+    testfiles::WriteFile("sync/quorvane.sav", old);
+    ASSERT_EQ(symlink("sync/quorvane.sav", "save0"), 0);
+    // The temporary beside the target: every write to it fails with "no space left".
+    ASSERT_EQ(symlink("/dev/full", "sync/quorvane.sav.tmp"), 0);
+    g_firstRunDone = 1;
+    WriteSaveFile();
+    EXPECT_TRUE(std::filesystem::is_symlink("save0"));
+    EXPECT_EQ(testfiles::ReadFile("sync/quorvane.sav"), old);
+    EXPECT_FALSE(std::filesystem::is_symlink("sync/quorvane.sav.tmp")) << "the failed temporary is removed";
+}
+
 TEST_F(SaveFileTest, ASaveThatCannotBeReplacedStaysAndTheGameGoesOn) {
     std::filesystem::create_directory("save0");  // rename over it fails
     g_firstRunDone = 1;
@@ -294,6 +393,108 @@ TEST_F(SaveFileTest, ASaveThatCannotBeReplacedStaysAndTheGameGoesOn) {
     ReadSaveFile();  // cannot be read as a file of values: the defaults stand
     EXPECT_EQ(g_firstRunDone, 0);
     EXPECT_EQ(g_musicOn, 1);
+}
+
+// Root reads a file of mode 000 all the same, through capabilities that
+// override file permissions. For its lifetime this takes them out of the
+// thread's effective set (they stay permitted, so they come back), so that
+// permissions bind as they do for a player. Not root: nothing to do.
+class PermissionsBind {
+public:
+    PermissionsBind() {
+        if (geteuid() != 0) {
+            binding_ = true;
+            return;
+        }
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        header_.pid = 0;
+        if (syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct changed[2] = {saved_[0], saved_[1]};
+        changed[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        if (syscall(SYS_capset, &header_, changed) != 0) return;
+        dropped_ = binding_ = true;
+    }
+    ~PermissionsBind() {
+        if (dropped_) syscall(SYS_capset, &header_, saved_);
+    }
+    PermissionsBind(const PermissionsBind&) = delete;
+    PermissionsBind& operator=(const PermissionsBind&) = delete;
+    bool Binding() const { return binding_; }
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool dropped_ = false;
+    bool binding_ = false;
+};
+
+// Correction: a save0 that is there but cannot be read gives the defaults, as
+// a missing one does; it is said once on standard error, naming the file and
+// the reason, and no later write (one at every title load) replaces it.
+TEST_F(SaveFileTest, AnUnreadableSaveGivesTheDefaultsAndIsNeverReplaced) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        int reason;  // errno of the failed read; 0: a save that is simply not there
+        std::function<bool()> unchanged;
+    };
+    const Bytes old = {1, 0, 0, 1, 20, 0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1};
+    const auto holdsOld = [&old] {
+        std::filesystem::permissions("save0", std::filesystem::perms::owner_read);
+        return testfiles::ReadFile("save0") == old;
+    };
+    const std::vector<Case> cases = {
+        {"no permission to read it",
+         [&old] {
+             testfiles::WriteFile("save0", old);
+             ASSERT_EQ(chmod("save0", 0), 0);
+         },
+         EACCES, holdsOld},
+        {"a folder named save0",
+         [] {
+             std::filesystem::create_directory("save0");
+             testfiles::WriteFile("save0/inside", {7});
+         },
+         EISDIR, [] { return testfiles::ReadFile("save0/inside") == Bytes{7}; }},
+        {"a link to itself", [] { ASSERT_EQ(symlink("save0", "save0"), 0); }, ELOOP,
+         [] { return std::filesystem::is_symlink("save0") && std::filesystem::read_symlink("save0") == "save0"; }},
+        {"no save at all", [] {}, 0, nullptr},
+        {"a dangling link", [] { ASSERT_EQ(symlink("elsewhere", "save0"), 0); }, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("save0");
+        std::filesystem::remove("elsewhere");
+        c.make();
+        PermissionsBind permissions;
+        if (!permissions.Binding()) {
+            std::printf("skipped \"%s\": root here, and its capabilities cannot be set aside\n", c.what);
+            continue;
+        }
+        RestoreProgramStartState();
+        for (int32_t* p : Values()) *p = 77;
+        testing::internal::CaptureStderr();
+        ReadSaveFile();
+        const std::string said = testing::internal::GetCapturedStderr();
+        for (size_t i = 0; i < Values().size(); ++i) EXPECT_EQ(*Values()[i], i == 5 ? 1 : 0) << "value " << i + 1;
+
+        g_firstRunDone = 1;
+        testing::internal::CaptureStderr();
+        WriteSaveFile();  // two title loads
+        WriteSaveFile();
+        const std::string saidLater = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(saidLater, "");
+        EXPECT_TRUE(NoTemporaryFileLeft());
+        if (c.reason == 0) {
+            EXPECT_EQ(said, "");
+            EXPECT_EQ(testfiles::ReadFile("save0").size(), 44u) << "a missing save is written as ever";
+            continue;
+        }
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("save0"), std::string::npos) << said;
+        EXPECT_NE(said.find(std::strerror(c.reason)), std::string::npos) << said;
+        EXPECT_TRUE(c.unchanged()) << "the unreadable save was replaced";
+    }
 }
 
 }  // namespace

@@ -6,22 +6,23 @@
 # replay harness shows for the same screen: the first start's speed setting
 # (against every frame of the figure's 32-frame cycle), the speed after the
 # left arrow (59, the knob 5 pixels to the left), and the opening's white
-# screen after S (white but for a line of grey text). Then it closes the
-# window as a window manager would and checks the exit status is 0 and that
-# "save0" was not written (the title was never reached).
+# screen after S (white but for a line of grey text). Its sound goes to SDL's
+# disk audio driver: until the left arrow, the recording must hold the
+# figure's step sound where the harness starts it, at the level its file and
+# the volume law give, and nothing else. Then it closes the window as a
+# window manager would and checks the exit status is 0 and that "save0" was
+# not written (the title was never reached).
 #
 # Usage: real_window.sh BUILD_DIR. Exit 0 passed, 1 failed, 77 skipped (a
-# program of the build is missing).
+# program of the build is missing). QV_E2E_KEEP=1 keeps the work folder.
 set -u
 
 build=${1:?usage: real_window.sh BUILD_DIR}
 build=$(cd "$build" && pwd) || exit 1
 
-say() { echo "real_window: $*"; }
-skip() { echo "real_window: SKIP: $*"; exit 77; }
+e2e_name=real_window
+. "$(dirname "${BASH_SOURCE[0]}")/display.bash"
 
-# How long any one wait may take, in seconds (sanitizer builds are slow).
-deadline=${QV_E2E_DEADLINE:-30}
 # A window picture matches a harness picture when at most this many pixels
 # differ by more than the fuzz (colour rounding of the display).
 tolerance=100
@@ -38,73 +39,14 @@ find_exe() {
     return 1
 }
 
-game=$(find_exe quorvane) || skip "the game (quorvane) is not built in $build"
+e2e_game=$(find_exe quorvane) || skip "the game (quorvane) is not built in $build"
 replay=$(find_exe quorvane-replay) || skip "the replay harness (quorvane-replay) is not built in $build"
 mkdata=$(find_exe quorvane-mkdata) || skip "the data generator (quorvane-mkdata) is not built in $build"
 closer=$(find_exe qv_wm_close) || skip "the window-close helper (qv_wm_close) is not built in $build"
+audio_check=$(find_exe qv_audio_check) || skip "the recorded-sound check (qv_audio_check) is not built in $build"
 
-for tool in Xvfb xdotool xdpyinfo import compare; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "real_window: FAIL: $tool is not installed (the README's test command installs it)" >&2
-        exit 1
-    fi
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-e2e-XXXXXX") || exit 1
-xvfb_pid=""
-game_pid=""
-passed=0
-
-# stop PID: ends a process this script started: asks first, then forces.
-stop() {
-    local pid=$1 i
-    kill -0 "$pid" 2>/dev/null || return 0
-    kill "$pid" 2>/dev/null
-    for ((i = 0; i < 50; i++)); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && kill -9 "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-}
-
-cleanup() {
-    [ -n "$game_pid" ] && stop "$game_pid"
-    [ -n "$xvfb_pid" ] && stop "$xvfb_pid"
-    if [ "$passed" = 1 ]; then
-        rm -rf "$work"
-    else
-        echo "real_window: the files of this run are kept in $work" >&2
-    fi
-}
-trap cleanup EXIT
-
-fail() {
-    echo "real_window: FAIL: $*" >&2
-    if [ -s "$work/game.err" ]; then
-        echo "real_window: the game's standard error:" >&2
-        sed 's/^/    /' "$work/game.err" >&2
-    fi
-    exit 1
-}
-
-# wait_for WHAT COMMAND...: runs COMMAND every 0.1 s until it succeeds; gives
-# up after $deadline seconds, saying what it waited for.
-wait_for() {
-    local what=$1
-    shift
-    local end=$((SECONDS + deadline))
-    while ! "$@"; do
-        if [ "$SECONDS" -ge "$end" ]; then
-            fail "gave up after ${deadline}s waiting for $what"
-        fi
-        sleep 0.1
-    done
-}
-
-game_alive() {
-    [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null
-}
+e2e_require_tools Xvfb xdotool xdpyinfo import compare
+e2e_make_work
 
 # differing_pixels A B: how many pixels of the two pictures differ.
 differing_pixels() {
@@ -156,6 +98,22 @@ grep -q '"frame":60,.*"g_state":90,' "$work/white/trace.jsonl" \
     || fail "the harness's S press did not start the opening (state 90)"
 grep -q '"frame":61,.*\["WaitForKeyStroke"\]' "$work/white/trace.jsonl" \
     || fail "the harness's opening did not wait for a key stroke in frame 61"
+# What the speed setting plays without input: which sound handle starts on
+# which frames, which file that handle holds (handles count the loads from
+# 1), and that nothing else plays or changes its volume or pan.
+harness sound 600 "" 1 0
+trace_calls() { grep -o "\\[\"$1\"[^]]*\\]" "$work/sound/trace.jsonl"; }
+sound_frames=$(awk '/\["StartSoundHandle",1,1,1\]/ { match($0, /"frame":[0-9]+/); print substr($0, RSTART + 8, RLENGTH - 8) }' \
+    "$work/sound/trace.jsonl" | tr '\n' ' ')
+[ -n "$sound_frames" ] || fail "the harness starts no sound on the speed setting"
+sound_file=$(trace_calls LoadSoundFromFile | head -n 1 | sed 's/.*\\\\\([^"]*\)".*/\1/')
+[ -f "$work/set/SE/$sound_file" ] || fail "the speed setting's sound (handle 1) is not a file of the set: '$sound_file'"
+others=$(trace_calls 'Start[A-Za-z]*Sound[A-Za-z]*' | grep -v '^\["StartSoundHandle",1,1,1\]$' || true)
+[ -z "$others" ] || fail "the harness plays more than one sound on the speed setting: $others"
+[ -z "$(trace_calls 'SetSoundHandle[A-Za-z]*')" ] || fail "the harness changes a sound's volume or pan on the speed setting"
+sound_volume=10000  # as loaded
+say "the harness starts $sound_file at frames $(echo $sound_frames | cut -d' ' -f1-4) ..."
+
 # The placeholder set's white picture carries a line of light grey text, so
 # "white" means: at most 2% of the pixels are not pure white.
 mostly_white() {
@@ -177,67 +135,13 @@ done
 # ---------------------------------------------------------------------------
 # The virtual display.
 
-# start_display_and_game: a virtual display, then the game in it, until its
-# window shows. Another test's display going away at the same moment can take
-# our display number's socket with it (the game then finds no display at
-# all); such a start is tried again on a fresh display, a few times.
-start_display_and_game() {
-    say "starting Xvfb"
-    rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    wait_for "the virtual X display (Xvfb) to accept connections" display_ready
-    say "display $DISPLAY"
-
-    rm -rf "$work/run"
-    mkdir -p "$work/run"
-    cp -r "$work/set/." "$work/run/"
-    say "starting the game"
-    (cd "$work/run" && SDL_AUDIODRIVER=dummy exec "$game") >"$work/game.out" 2>"$work/game.err" &
-    game_pid=$!
-}
-
-display_ready() {
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended at start: $(cat "$work/xvfb.log")"
-    local n
-    [ -f "$work/display" ] || return 1
-    n=$(tr -dc '0-9' <"$work/display")
-    [ -n "$n" ] || return 1
-    xdpyinfo -display ":$n" >/dev/null 2>&1 || return 1
-    export DISPLAY=":$n"
-}
-
-window=""
-find_window() {
-    if ! game_alive; then
-        wait "$game_pid"
-        local status=$?
-        if grep -q 'cannot open the game window' "$work/game.err" && [ "$attempt" -lt 3 ]; then
-            say "the game found no display (status $status): $(cat "$work/game.err"); trying again"
-            game_pid=""
-            stop "$xvfb_pid"
-            attempt=$((attempt + 1))
-            start_display_and_game
-            return 1
-        fi
-        fail "the game ended (status $status) before its window appeared"
-    fi
-    window=$(xdotool search --onlyvisible --name '^Quorvane' 2>/dev/null | head -n 1)
-    [ -n "$window" ]
-}
-
-attempt=1
-start_display_and_game
-wait_for "the game's window (caption Quorvane...) to appear" find_window
-say "window $window"
-
-# No window manager runs here: give the window the input focus ourselves (the
-# game pauses while its window lacks it).
-focused() {
-    xdotool windowfocus "$window" 2>/dev/null
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]
-}
-wait_for "the game's window to take the input focus" focused
+rm -rf "$work/run"
+mkdir -p "$work/run"
+cp -r "$work/set/." "$work/run/"
+e2e_start_display
+e2e_start_game "$work/run" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+e2e_wait_for_window
+e2e_focus
 
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: *//p')
 [ "$geometry" = 640x480 ] || fail "the window's client area is $geometry, not 640x480"
@@ -272,6 +176,13 @@ wait_for "the window to show the speed setting as the harness shows it (any fram
     shows start 2 33
 say "the speed setting shows: matches $matched"
 
+# The sound until now: the speed setting alone, before any key. The recording
+# grows by 44100 frames of 8 bytes (float stereo) a second.
+audio_bytes() { stat -c %s "$work/audio.raw" 2>/dev/null || echo 0; }
+audio_holds() { [ "$(audio_bytes)" -ge $((44100 * 8 * $1 / 10)) ]; }
+wait_for "the disk audio driver to record 3 s of the game's sound in $work/audio.raw" audio_holds 30
+head -c "$(audio_bytes)" "$work/audio.raw" >"$work/speed.raw"
+
 # The left arrow: one step slower. Held until the change shows, then released.
 xdotool keydown Left
 wait_for "the window to show the speed 59 with the knob moved left (as the harness after left)" \
@@ -289,13 +200,14 @@ say "after S: the white screen shows"
 
 # Close the window as a window manager would; the game must end on its own.
 "$closer" "$window" || fail "could not ask the window to close"
-game_ended() { ! game_alive; }
-wait_for "the game to end after its window was closed" game_ended
-wait "$game_pid"
-status=$?
-game_pid=""
-[ "$status" -eq 0 ] || fail "the game's exit status is $status, not 0"
+e2e_wait_game_end "after its window was closed"
+[ "$game_status" -eq 0 ] || fail "the game's exit status is $game_status, not 0"
 [ -e "$work/run/save0" ] && fail "save0 was written, though the title was never reached"
 
-passed=1
+# What the speed setting sounded like, against what the harness plays there.
+"$audio_check" "$work/speed.raw" "$work/set/SE/$sound_file" "$sound_volume" $sound_frames \
+    >"$work/audio_check.log" 2>&1 || fail "the recorded sound does not match the harness:
+$(sed 's/^/    /' "$work/audio_check.log")"
+say "$(tail -n 1 "$work/audio_check.log" | sed 's/^qv_audio_check: //')"
+
 say "passed"

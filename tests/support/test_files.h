@@ -21,7 +21,11 @@ std::vector<std::uint8_t> MakeWav(const std::vector<std::int16_t>& samples, int 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> ReadFile(const std::string& path);
 
-// A fresh empty directory under the system's temporary folder.
+// A fresh empty directory under the system's temporary folder ($TMPDIR, else
+// /tmp), named quorvane-test-XXXXXX. It removes itself with everything in it
+// when the process that made it ends: at exit (a failed test included), and
+// on a crash (abort, a fault, a sanitizer's report). A test may still remove
+// it earlier. A forked child's exit leaves its parent's folders alone.
 std::string MakeTempDir();
 
 }  // namespace testfiles

@@ -133,11 +133,12 @@ void AlertGauge(Canvas& c) {
     DrawTextFit(c, 4, 21, 100, "CHASE", kLight);
 }
 
-// "sys03": the exercise gauge's frame, the gauge 2 px inside it.
+// "sys03": the exercise gauge's frame, the gauge 2 px inside it; "PRESS A"
+// shows until the gauge grows over it.
 void ExerciseFrame(Canvas& c) {
     c.Fill(0, 0, 124, 33, 0x101820);
     c.Frame(0, 0, 124, 33, 2, 0xC8D0D8);
-    DrawTextCentered(c, 62, 13, "EXERCISE GAUGE", {0x506070, 1});
+    DrawTextCentered(c, 62, 13, "PRESS A", {0x506070, 1});
 }
 
 // "sys04": the exercise gauge, 29 rows: plain (0) with a mark every 4 px (one
