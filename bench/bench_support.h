@@ -19,6 +19,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "runtime/globals.h"
+#include "tests/support/test_files.h"
 #include "tools/mkdata/mkdata.h"
 
 namespace benchsupport {
@@ -26,9 +27,9 @@ namespace benchsupport {
 namespace fs = std::filesystem;
 
 // The placeholder data set with a save file whose first-run flag is set (the
-// game then boots into the opening, which confirm skips to the title). Made on
-// first use; empty, with *error set, when it cannot be made. RemoveDataDir at
-// the end of main takes it away.
+// game then boots into the opening, which confirm skips to the title), in a
+// temporary folder that goes when the program ends. Made on first use; empty,
+// with *error set, when it cannot be made.
 inline std::string& DataDirSlot() {
     static std::string dir;
     return dir;
@@ -39,10 +40,8 @@ inline const std::string& DataDir(std::string* error) {
     std::string& dir = DataDirSlot();
     if (!made) {
         made = true;
-        char tmpl[] = "/tmp/quorvane-bench-XXXXXX";
-        if (!mkdtemp(tmpl)) {
-            failure = "cannot make a temporary directory";
-        } else if (!mkdata::Generate(tmpl, &failure)) {
+        const std::string tmpl = testfiles::MakeTempDir();
+        if (!mkdata::Generate(tmpl, &failure)) {
             fs::remove_all(tmpl);
         } else {
             dir = tmpl;
