@@ -88,7 +88,7 @@ script+="170 a\n171 -\n"
 printf '%b' "$script" >"$work/input.txt"
 cp -r "$work/set" "$work/harness"
 shots=()
-for f in 110 123 139 169 $(seq 180 10 260); do shots+=(--shot "$f:$work/h$f.png"); done
+for f in 110 123 139 148 $(seq 180 10 260); do shots+=(--shot "$f:$work/h$f.png"); done
 "$replay" --data "$work/harness" --input "$work/input.txt" --frames 260 "${shots[@]}" 2>"$work/replay.err" \
     || fail "the harness failed: $(cat "$work/replay.err")"
 
@@ -175,7 +175,7 @@ wait_for "the title (the opening skipped)" skip_to_title
 for k in 1 2 3 4; do tap Down; done
 wait_for "the title's menu on its stage select row" shows 139
 tap a
-wait_for "the stage select" shows 169
+wait_for "the stage select" shows 148
 for ((k = 0; k < stage; k++)); do tap Down; done
 tap a
 wait_for "stage $stage" shows $(seq 180 10 260)
