@@ -235,17 +235,17 @@ bool PixelBuffer::AssignUninitialized(std::size_t count) {
     return true;
 }
 
+// Grown as a vector grows, its whole block open to the pixels to come.
 bool PixelBuffer::Reserve(std::size_t count) {
     const std::size_t bytes = count * sizeof(std::uint32_t);
-    if (block_.capacity >= bytes) {
-        Expose(block_, bytes);
-        return true;
+    if (block_.capacity < bytes) {
+        Block grown = AcquireBlock(bytes);
+        if (!grown.data) return false;
+        if (size_ > 0) std::memcpy(grown.data, block_.data, size_ * sizeof(std::uint32_t));
+        ReleaseBlock(block_);
+        block_ = grown;
     }
-    Block grown = AcquireBlock(bytes);
-    if (!grown.data) return false;
-    if (size_ > 0) std::memcpy(grown.data, block_.data, size_ * sizeof(std::uint32_t));
-    ReleaseBlock(block_);
-    block_ = grown;
+    Expose(block_, block_.capacity);
     return true;
 }
 

@@ -324,14 +324,20 @@ TEST_F(PoolTest, ReloadsReuseTheMemoryWhileHandlesStayNew) {
 // ---- The pixel buffer ---------------------------------------------------------------
 
 TEST(PixelBufferTest, BehavesAsTheVectorItStandsIn) {
+    platform::EmptyPool();
+    platform::ReleaseBlock(platform::AcquireBlock(2000000));  // kept: larger than the growth below asks
     platform::PixelBuffer a;
     EXPECT_TRUE(a.empty());
     EXPECT_EQ(a, std::vector<std::uint32_t>{});
     for (std::uint32_t i = 0; i < 100; ++i) a.push_back(i);
-    a.resize(300000);  // grows into a pooled block, keeping the pixels, new ones 0
+    a.resize(300000);  // grows into the kept block, keeping the pixels, new ones 0
     EXPECT_EQ(a[99], 99u);
     EXPECT_EQ(a[100], 0u);
     EXPECT_EQ(a[299999], 0u);
+    for (std::uint32_t i = 0; i < 1000; ++i) a.push_back(i);  // into the block's spare room
+    EXPECT_EQ(a.size(), 301000u);
+    EXPECT_EQ(a[300999], 999u);
+    a.resize(300000);
 
     platform::PixelBuffer copy = a;  // its own pixels
     copy[0] = 7;
@@ -348,6 +354,7 @@ TEST(PixelBufferTest, BehavesAsTheVectorItStandsIn) {
     EXPECT_TRUE(moved == copy);
     a.resize(2);
     EXPECT_EQ(a, (std::vector<std::uint32_t>{0, 0}));
+    platform::EmptyPool();
 }
 
 }  // namespace
