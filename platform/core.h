@@ -42,8 +42,8 @@ struct Block {
 };
 Block AcquireBlock(std::size_t bytes);  // {nullptr, 0} when memory is exhausted
 void ReleaseBlock(Block block);
-// Grows a block to at least `bytes`, its contents not kept; the block is
-// released and {nullptr, 0} returned when memory is exhausted.
+// A block of at least `bytes` in place of `block`, whose contents need not be
+// kept; {nullptr, 0} (and `block` released) when memory is exhausted.
 Block RegrowBlock(Block block, std::size_t bytes);
 std::size_t PooledBytes();  // what the pool keeps for the next loads
 void EmptyPool();
