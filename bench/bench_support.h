@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "runtime/globals.h"
@@ -136,6 +138,18 @@ inline int RunProgram(const std::vector<std::string>& argv, std::string* out, lo
     if (wait4(pid, &status, 0, &usage) != pid) return -1;
     if (maxRssKiB) *maxRssKiB = usage.ru_maxrss;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the registered benchmarks, then the file's own summary of its pairs,
+// then removes the data set.
+inline int RunBenchmarks(int argc, char** argv, void (*summary)()) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    summary();
+    RemoveDataDir();
+    return 0;
 }
 
 }  // namespace benchsupport

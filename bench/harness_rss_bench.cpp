@@ -86,11 +86,5 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("BM_HarnessPeakRss/stage" + std::to_string(s)).c_str(), HarnessPeakRss, s, true)
             ->Iterations(5);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    PrintSummary();
-    benchsupport::RemoveDataDir();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv, PrintSummary);
 }

@@ -20,18 +20,16 @@ stage=${2:-0}
 window_seconds=${3:-5}
 build=$(cd "$build" && pwd) || exit 1
 
-say() { echo "real_game: $*" >&2; }
-fail() {
-    echo "real_game: FAIL: $*" >&2
-    [ -s "$work/game.err" ] && sed 's/^/    game: /' "$work/game.err" >&2
-    exit 1
-}
+# Messages, the work folder, polled waits, the display and the window: as the
+# end-to-end tests have them.
+e2e_name=real_game
+. "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/display.bash"
 
-deadline=${QV_BENCH_DEADLINE:-30}
 tolerance=400  # pixels that may differ from the harness's picture (pulses, rounding)
 fuzz=2%
 
 game=$build/quorvane
+e2e_game=$game
 replay=$build/quorvane-replay
 mkdata=$build/quorvane-mkdata
 probe_lib=$build/bench/libqv_present_probe.so
@@ -43,38 +41,7 @@ for tool in Xvfb xdotool xdpyinfo import compare; do
 done
 case "$stage" in [0-4]) ;; *) echo "real_game: STAGE is 0 to 4" >&2; exit 1 ;; esac
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-real-game-XXXXXX") || exit 1
-xvfb_pid=""
-game_pid=""
-
-stop() {
-    local pid=$1 i
-    kill -0 "$pid" 2>/dev/null || return 0
-    kill "$pid" 2>/dev/null
-    for ((i = 0; i < 50; i++)); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && kill -9 "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-}
-cleanup() {
-    [ -n "$game_pid" ] && stop "$game_pid"
-    [ -n "$xvfb_pid" ] && stop "$xvfb_pid"
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# wait_for WHAT COMMAND...: polls COMMAND every 0.1 s, up to $deadline seconds.
-wait_for() {
-    local what=$1
-    shift
-    local end=$((SECONDS + deadline))
-    while ! "$@"; do
-        [ "$SECONDS" -ge "$end" ] && fail "gave up after ${deadline}s waiting for $what"
-        sleep 0.1
-    done
-}
+e2e_make_work
 
 # ---- the data set, and the pictures the harness shows on the way ---------------
 
@@ -94,23 +61,14 @@ for f in 110 123 139 148 $(seq 180 10 260); do shots+=(--shot "$f:$work/h$f.png"
 
 # ---- the display and the game --------------------------------------------------
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display_ready() {
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$work/xvfb.log")"
-    local n
-    n=$(tr -dc '0-9' <"$work/display" 2>/dev/null)
-    [ -n "$n" ] && xdpyinfo -display ":$n" >/dev/null 2>&1 && export DISPLAY=":$n"
-}
-wait_for "the virtual display" display_ready
+e2e_start_display >&2
 
 mkdir "$work/run"
 cp -r "$work/set/." "$work/run/"
 probe=$work/probe
 started=$(date +%s%N)
-(cd "$work/run" && QV_PRESENT_PROBE="$probe" LD_PRELOAD="$probe_lib" SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} \
-    exec "$game") >"$work/game.out" 2>"$work/game.err" &
-game_pid=$!
+e2e_start_game "$work/run" QV_PRESENT_PROBE="$probe" LD_PRELOAD="$probe_lib" \
+    SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" >&2
 
 presents() { [ -f "$probe" ] && od -An -t u8 -N 8 "$probe" | tr -d ' ' || echo 0; }
 first_picture() {
@@ -121,17 +79,8 @@ wait_for "the game's first picture" first_picture
 startup_ms=$(( ($(date +%s%N) - started) / 1000000 ))
 renderer=$(dd if="$probe" bs=1 skip=8 count=56 2>/dev/null | tr -d '\0')
 
-window=""
-find_window() {
-    window=$(xdotool search --onlyvisible --name '^Quorvane' 2>/dev/null | head -n 1)
-    [ -n "$window" ]
-}
-wait_for "the game's window" find_window
-focused() {
-    xdotool windowfocus "$window" 2>/dev/null
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]
-}
-wait_for "the window to take the input focus" focused
+e2e_wait_for_window >&2
+e2e_focus
 
 # shows FRAME...: the window shows what the harness showed at one of the frames.
 shows() {

@@ -233,11 +233,5 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(Named("BM_StageReentry", s).c_str(), StageReentry, s)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    PrintSummary();
-    benchsupport::RemoveDataDir();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv, PrintSummary);
 }

@@ -275,11 +275,5 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("BM_ComposeStageFrames/" + std::to_string(s)).c_str(), ComposeStageFrames, s)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    PrintSummary();
-    benchsupport::RemoveDataDir();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv, PrintSummary);
 }
