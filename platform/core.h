@@ -11,12 +11,28 @@
 
 #include "platform/headless.h"
 
+// Builds under AddressSanitizer (GCC names it one way, clang another).
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(QV_ADDRESS_SANITIZER)
+#define QV_ADDRESS_SANITIZER 1
+#endif
+
 namespace platform {
 
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 constexpr int kMixRate = 44100;     // the mixer's format: 44100 Hz, stereo,
 constexpr int kMixChannels = 2;     // signed 16-bit samples, mixed in float
+
+// A little-endian 32-bit field of a file's bytes.
+inline std::uint32_t LoadLE32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
 
 // ---- Paths ----------------------------------------------------------------
 

@@ -19,15 +19,7 @@
 #include "platform/core.h"
 #include "platform/platform.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QV_POOL_UNDER_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define QV_POOL_UNDER_ASAN 1
-#endif
-#if QV_POOL_UNDER_ASAN
+#if QV_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -60,7 +52,7 @@ std::size_t RoundToPage(std::size_t n) { return (n + kPage - 1) / kPage * kPage;
 
 // Under the sanitizer: only the first `bytes` of the block may be touched.
 void Expose(const Block& b, std::size_t bytes) {
-#if QV_POOL_UNDER_ASAN
+#if QV_ADDRESS_SANITIZER
     if (!b.data) return;
     ASAN_UNPOISON_MEMORY_REGION(b.data, std::min(bytes, b.capacity));
     if (bytes < b.capacity) ASAN_POISON_MEMORY_REGION(static_cast<char*>(b.data) + bytes, b.capacity - bytes);
@@ -70,7 +62,7 @@ void Expose(const Block& b, std::size_t bytes) {
 #endif
 }
 
-#if !QV_POOL_UNDER_ASAN
+#if !QV_ADDRESS_SANITIZER
 // Every page of a block is written at once (a file read into it, or an image
 // decoded), so its pages are faulted in up front, in one call instead of one
 // trap each.
@@ -85,7 +77,7 @@ void Populate(void* p, std::size_t bytes) {
 #endif
 
 void* MapPages(std::size_t bytes) {
-#if QV_POOL_UNDER_ASAN
+#if QV_ADDRESS_SANITIZER
     return std::malloc(bytes);
 #else
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -96,7 +88,7 @@ void* MapPages(std::size_t bytes) {
 }
 
 void UnmapPages(const Block& b) {
-#if QV_POOL_UNDER_ASAN
+#if QV_ADDRESS_SANITIZER
     Expose(b, b.capacity);
     std::free(b.data);
 #else
@@ -165,7 +157,7 @@ Block RegrowBlock(Block b, std::size_t bytes) {
         Expose(b, bytes);
         return b;
     }
-#if !QV_POOL_UNDER_ASAN
+#if !QV_ADDRESS_SANITIZER
     // A mapping grows in place or moves without copying; unless the pool has
     // pages already faulted in that fit.
     if (b.data && b.capacity >= kPooledMin) {

@@ -21,11 +21,7 @@ namespace {
 constexpr long long kMaxSide = 16384;
 constexpr long long kMaxPixels = 64LL * 1024 * 1024;
 
-std::int32_t Read32(const unsigned char* p) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                                     (static_cast<std::uint32_t>(p[2]) << 16) |
-                                     (static_cast<std::uint32_t>(p[3]) << 24));
-}
+std::int32_t Read32(const unsigned char* p) { return static_cast<std::int32_t>(LoadLE32(p)); }
 std::uint16_t Read16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 // SDL's surface of the bytes, or nullptr when they are not a BMP it decodes.

@@ -22,14 +22,6 @@
 #include "platform/core.h"
 #include "platform/sdl_window.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QV_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define QV_ADDRESS_SANITIZER 1
-#endif
 
 namespace platform {
 namespace {

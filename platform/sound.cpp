@@ -135,11 +135,6 @@ std::shared_ptr<const SoundData> LoadWavFile(const char* path) {
     return data;
 }
 
-std::uint32_t Get32(const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
 void Put32(unsigned char* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
@@ -152,7 +147,7 @@ void Put32(unsigned char* p, std::uint32_t v) {
 void BoundDeclaredSizes(const unsigned char* data, std::size_t size, std::vector<unsigned char>* fixed) {
     std::size_t pos;
     auto bound = [&](std::size_t at, std::uint64_t holds) -> std::uint64_t {
-        const std::uint32_t declared = Get32((fixed->empty() ? data : fixed->data()) + at);
+        const std::uint32_t declared = LoadLE32((fixed->empty() ? data : fixed->data()) + at);
         if (declared <= holds) return declared;
         if (fixed->empty()) fixed->assign(data, data + size);
         Put32(fixed->data() + at, static_cast<std::uint32_t>(holds));
