@@ -17,19 +17,13 @@ namespace {
 std::string g_scratch;
 std::string g_home;  // the working directory at start
 
-void RemoveScratch() {
-    std::error_code ec;
-    if (!g_scratch.empty()) std::filesystem::remove_all(g_scratch, ec);
-}
-
 }  // namespace
 
 void SetUp() {
     headless::Install();
     platform::g_record.recording = false;
     g_home = std::filesystem::current_path().string();
-    g_scratch = testfiles::MakeTempDir();
-    std::atexit(RemoveScratch);
+    g_scratch = testfiles::MakeTempDir();  // removes itself when the process ends
 }
 
 const std::string& ScratchDir() { return g_scratch; }

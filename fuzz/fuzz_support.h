@@ -11,7 +11,8 @@
 namespace fuzz {
 
 // Installs the headless backend without recording (millions of calls would
-// pile up) and makes the scratch folder under TMPDIR, removed at a normal exit.
+// pile up) and makes the scratch folder under TMPDIR, removed when the
+// process ends.
 void SetUp();
 const std::string& ScratchDir();
 
