@@ -9,7 +9,10 @@
 //   BM_StageFirstEntry/N  the load in a fresh process that has come the game's
 //                         way to it: the opening, the title, the stage select
 //                         (every run of the game passes the opening). A child
-//                         of this program for each iteration.
+//                         of this program for each iteration. The stage starts
+//                         while its new sounds are still being converted in the
+//                         background; the summary also gives the time until
+//                         they are all done ("sounds ready").
 //   BM_StageColdLoad/N    the load in a fresh process that has loaded nothing
 //                         before: every page of it new.
 //   BM_StageReentry/N     the load again, after the stage select, in a process
@@ -137,8 +140,10 @@ int LoadInChild(int stage, bool gamesWay, const char* dir) {
     const auto t0 = Clock::now();
     EnterStage(stage);
     const double s = Since(t0);
+    platform::FinishSoundConversions();
+    const double ready = Since(t0);
     if (g_quit != 0) return 1;
-    std::printf("%.9f\n", s);
+    std::printf("%.9f %.9f\n", s, ready);
     return 0;
 }
 
@@ -152,9 +157,12 @@ void StageInChild(benchmark::State& state, int stage, bool gamesWay) {
         if (benchsupport::RunProgram({self, kChildFlag, std::to_string(stage), gamesWay ? "1" : "0", dir}, &out,
                                      nullptr) != 0)
             return state.SkipWithError("the child could not load the stage");
-        const double s = std::strtod(out.c_str(), nullptr);
+        char* rest = nullptr;
+        const double s = std::strtod(out.c_str(), &rest);
+        const double ready = std::strtod(rest, nullptr);
         state.SetIterationTime(s);
         g_times[{gamesWay ? "first" : "cold", stage}].push_back(s);
+        g_times[{gamesWay ? "first-ready" : "cold-ready", stage}].push_back(ready);
     }
 }
 
@@ -187,24 +195,29 @@ void PrintSummary() {
         return it == g_times.end() ? 0.0 : benchsupport::Median(it->second) * 1e3;
     };
     std::printf("\nmedians in ms; in brackets: times the read floor / times cat\n");
-    std::printf("stage  read    cat     first entry            re-entry               cold load\n");
-    bool firstMet = true, againMet = true, complete = true;
+    std::printf("stage  read    cat     first entry            sounds ready           re-entry               "
+                "cold load\n");
+    // Each goal against each anchor: {first entry <= 3x, re-entry <= 2x}.
+    bool metRead[2] = {true, true}, metCat[2] = {true, true}, complete = true;
     for (int s = 0; s < kStages; ++s) {
         const double read = median("read", s), cat = median("cat", s), first = median("first", s);
-        const double again = median("again", s), cold = median("cold", s);
-        if (read <= 0 || cat <= 0 || first <= 0 || again <= 0 || cold <= 0) {
+        const double ready = median("first-ready", s), again = median("again", s), cold = median("cold", s);
+        if (read <= 0 || cat <= 0 || first <= 0 || ready <= 0 || again <= 0 || cold <= 0) {
             complete = false;
             continue;
         }
-        std::printf("%5d  %5.2f  %6.2f  %6.2f (%5.2fx %4.2fx)  %6.2f (%5.2fx %4.2fx)  %6.2f (%5.2fx %4.2fx)\n", s,
-                    read, cat, first, first / read, first / cat, again, again / read, again / cat, cold, cold / read,
-                    cold / cat);
-        firstMet = firstMet && first <= 3 * read;
-        againMet = againMet && again <= 2 * read;
+        std::printf("%5d  %5.2f  %6.2f", s, read, cat);
+        for (double t : {first, ready, again, cold}) std::printf("  %6.2f (%5.2fx %4.2fx)", t, t / read, t / cat);
+        std::printf("\n");
+        metRead[0] = metRead[0] && first <= 3 * read;
+        metRead[1] = metRead[1] && again <= 2 * read;
+        metCat[0] = metCat[0] && first <= 3 * cat;
+        metCat[1] = metCat[1] && again <= 2 * cat;
     }
     if (complete) {
-        std::printf("against the read floor: first entry <= 3x: %s; re-entry <= 2x: %s\n",
-                    firstMet ? "met" : "NOT met", againMet ? "met" : "NOT met");
+        auto said = [](bool met) { return met ? "met" : "NOT met"; };
+        std::printf("first entry <= 3x, re-entry <= 2x: against the read floor %s, %s; against cat %s, %s\n",
+                    said(metRead[0]), said(metRead[1]), said(metCat[0]), said(metCat[1]));
     }
 }
 

@@ -178,6 +178,11 @@ struct SoundData {
 // full scale.
 std::shared_ptr<const SoundData> DecodeWav(const void* data, std::size_t size);
 
+// A sound file's load reads and checks it (all that can refuse it) and leaves
+// the conversion to background threads; the sound's first start waits for it.
+// This completes every conversion begun so far.
+void FinishSoundConversions();
+
 struct Gains {
     float left;
     float right;

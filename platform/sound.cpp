@@ -3,10 +3,17 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
@@ -16,8 +23,13 @@
 namespace platform {
 namespace {
 
+class Conversion;
+
 struct Voice {
     std::shared_ptr<const SoundData> data;
+    // Until it has been waited for, what is still making data's samples. Read
+    // only by the game's thread: the mixer sees data only once playing is set.
+    std::shared_ptr<Conversion> conversion;
     std::size_t pos = 0;
     bool playing = false;
     bool loop = false;
@@ -94,47 +106,6 @@ void AdvanceVoice(Voice& v, std::uint64_t frames) {
     }
 }
 
-// Decoded files by path, size and modification time: scenes load the same
-// tunes again and again, and the file sound is started by name each time.
-struct CachedSound {
-    std::string path;
-    off_t size;
-    struct timespec mtime;
-    std::shared_ptr<const SoundData> data;
-};
-std::vector<CachedSound> g_cache;
-std::size_t g_cacheBytes = 0;
-constexpr std::size_t kCacheLimit = 256u << 20;
-
-std::shared_ptr<const SoundData> LoadWavFile(const char* path) {
-    if (!path) return nullptr;
-    const std::string p = TranslatePath(path);
-    struct stat st;
-    if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-    for (const CachedSound& c : g_cache) {
-        if (c.path == p && c.size == st.st_size && c.mtime.tv_sec == st.st_mtim.tv_sec &&
-            c.mtime.tv_nsec == st.st_mtim.tv_nsec) {
-            return c.data;
-        }
-    }
-    std::vector<unsigned char> bytes;
-    if (!ReadFileBytes(p, &bytes)) return nullptr;
-    std::shared_ptr<const SoundData> data = DecodeWav(bytes.data(), bytes.size());
-    if (!data) return nullptr;
-    const std::size_t bytesUsed = data->samples.size() * sizeof(std::int16_t);
-    if (g_cacheBytes + bytesUsed > kCacheLimit) {
-        g_cache.clear();
-        g_cacheBytes = 0;
-    }
-    if (bytesUsed <= kCacheLimit) {
-        std::erase_if(g_cache, [&p](const CachedSound& c) { return c.path == p; });
-        g_cache.push_back(CachedSound{p, st.st_size, st.st_mtim, data});
-        g_cacheBytes = 0;
-        for (const CachedSound& c : g_cache) g_cacheBytes += c.data->samples.size() * sizeof(std::int16_t);
-    }
-    return data;
-}
-
 void Put32(unsigned char* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
@@ -186,72 +157,269 @@ void SilenceNonFiniteFloats(Uint8* buf, Uint32 len, SDL_AudioFormat format) {
     }
 }
 
-}  // namespace
+// A WAV file that SDL has read and that passed the checks, with SDL's converter
+// to the mixer's format made: whatever can refuse a file lies behind it.
+struct WavSource {
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    SDL_AudioSpec spec{};
+    int frameBytes = 0;
+    std::uint64_t frames = 0;  // at kMixRate, once converted
+    SDL_AudioStream* stream = nullptr;
 
-std::shared_ptr<const SoundData> DecodeWav(const void* data, std::size_t size) {
+    WavSource() = default;
+    WavSource(const WavSource&) = delete;
+    WavSource& operator=(const WavSource&) = delete;
+    ~WavSource() {
+        if (stream) SDL_FreeAudioStream(stream);
+        SDL_FreeWAV(buf);
+    }
+};
+
+std::unique_ptr<WavSource> PrepareWav(const void* data, std::size_t size) {
     if (!data || size == 0 || size > 0x7fffffff) return nullptr;
     std::vector<unsigned char> bounded;
     BoundDeclaredSizes(static_cast<const unsigned char*>(data), size, &bounded);
     if (!bounded.empty()) data = bounded.data();
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return nullptr;
-    SDL_AudioSpec wavSpec;
-    std::memset(&wavSpec, 0, sizeof wavSpec);
-    Uint8* buf = nullptr;
-    Uint32 len = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &wavSpec, &buf, &len)) {
+    auto src = std::make_unique<WavSource>();
+    if (!SDL_LoadWAV_RW(rw, 1, &src->spec, &src->buf, &src->len)) {
+        src->buf = nullptr;
         SDL_ClearError();
         return nullptr;
     }
-    SilenceNonFiniteFloats(buf, len, wavSpec.format);
-    auto out = std::make_shared<SoundData>();
-    const int frameBytes = (SDL_AUDIO_BITSIZE(wavSpec.format) / 8) * wavSpec.channels;
+    const SDL_AudioSpec& spec = src->spec;
+    SilenceNonFiniteFloats(src->buf, src->len, spec.format);
+    src->frameBytes = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
     // Rates and channel counts past what any sound file holds make SDL's
     // converter compute absurd buffer sizes: refuse them.
-    bool ok = frameBytes > 0 && wavSpec.freq >= 1000 && wavSpec.freq <= 384000 && wavSpec.channels >= 1 &&
-              wavSpec.channels <= 8;
+    if (src->frameBytes <= 0 || spec.freq < 1000 || spec.freq > 384000 || spec.channels < 1 || spec.channels > 8) {
+        SDL_ClearError();
+        return nullptr;
+    }
+    src->len -= src->len % static_cast<Uint32>(src->frameBytes);
+    const std::uint64_t inFrames = src->len / static_cast<Uint32>(src->frameBytes);
+    src->frames = (inFrames * kMixRate + static_cast<std::uint64_t>(spec.freq) / 2) / static_cast<std::uint64_t>(spec.freq);
+    src->stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kMixChannels, kMixRate);
+    if (!src->stream || src->frames > (std::uint64_t{1} << 31)) {
+        SDL_ClearError();
+        return nullptr;
+    }
+    return src;
+}
+
+// Runs SDL's converter over the whole file into out; false only when SDL fails.
+bool ConvertWav(WavSource& src, SoundData* out) {
+    bool ok = true;
+    if (src.len > 0) ok = SDL_AudioStreamPut(src.stream, src.buf, static_cast<int>(src.len)) == 0;
+    // SDL's resampler keeps back a tail even through a flush: feed silence
+    // after the sound and cut the output to its exact length.
     if (ok) {
-        len -= len % static_cast<Uint32>(frameBytes);
-        const std::uint64_t inFrames = len / static_cast<Uint32>(frameBytes);
-        const std::uint64_t wanted = (inFrames * kMixRate + static_cast<std::uint64_t>(wavSpec.freq) / 2) /
-                                     static_cast<std::uint64_t>(wavSpec.freq);
-        SDL_AudioStream* stream =
-            SDL_NewAudioStream(wavSpec.format, wavSpec.channels, wavSpec.freq, AUDIO_S16SYS, kMixChannels, kMixRate);
-        ok = stream != nullptr && wanted <= (std::uint64_t{1} << 31);
-        if (stream) {
-            if (ok && len > 0) ok = SDL_AudioStreamPut(stream, buf, static_cast<int>(len)) == 0;
-            // SDL's resampler keeps back a tail even through a flush: feed
-            // silence after the sound and cut the output to its exact length.
-            if (ok) {
-                const int padFrames = 4096 + wavSpec.freq / 10;
-                std::vector<Uint8> pad(static_cast<std::size_t>(padFrames) * static_cast<std::size_t>(frameBytes),
-                                       wavSpec.format == AUDIO_U8 ? 0x80 : 0);
-                ok = SDL_AudioStreamPut(stream, pad.data(), static_cast<int>(pad.size())) == 0;
-            }
-            if (ok) ok = SDL_AudioStreamFlush(stream) == 0;
-            if (ok) {
-                out->samples.resize(static_cast<std::size_t>(wanted) * kMixChannels);
-                const int bytes = static_cast<int>(out->samples.size() * sizeof(std::int16_t));
-                int got = 0;
-                while (ok && got < bytes) {
-                    const int n = SDL_AudioStreamGet(stream, reinterpret_cast<Uint8*>(out->samples.data()) + got,
-                                                     bytes - got);
-                    if (n < 0) ok = false;
-                    if (n <= 0) break;
-                    got += n;
-                }
-                // Whatever SDL did not deliver stays silent (the vector is zeroed).
-            }
-            SDL_FreeAudioStream(stream);
+        const int padFrames = 4096 + src.spec.freq / 10;
+        std::vector<Uint8> pad(static_cast<std::size_t>(padFrames) * static_cast<std::size_t>(src.frameBytes),
+                               src.spec.format == AUDIO_U8 ? 0x80 : 0);
+        ok = SDL_AudioStreamPut(src.stream, pad.data(), static_cast<int>(pad.size())) == 0;
+    }
+    if (ok) ok = SDL_AudioStreamFlush(src.stream) == 0;
+    if (!ok) return false;
+    out->samples.resize(static_cast<std::size_t>(src.frames) * kMixChannels);
+    const int bytes = static_cast<int>(out->samples.size() * sizeof(std::int16_t));
+    int got = 0;
+    while (got < bytes) {
+        const int n = SDL_AudioStreamGet(src.stream, reinterpret_cast<Uint8*>(out->samples.data()) + got, bytes - got);
+        if (n < 0) return false;
+        if (n == 0) break;
+        got += n;
+    }
+    // Whatever SDL did not deliver stays silent (the vector is zeroed).
+    return true;
+}
+
+// A file's conversion to the mixer's format. It runs on a background thread so
+// that a scene's load does not wait for its tunes to be resampled; whoever needs
+// the samples first and finds it not yet begun runs it itself.
+class Conversion {
+public:
+    Conversion(std::unique_ptr<WavSource> source, std::shared_ptr<SoundData> out)
+        : source_(std::move(source)), out_(std::move(out)), done_(finished_.get_future()) {}
+
+    // Converts, unless some thread has already begun to.
+    void Run() {
+        if (claimed_.exchange(true)) return;
+        if (!ConvertWav(*source_, out_.get())) {
+            out_->samples.clear();  // only running out of memory gets here: the sound stays silent
+            SDL_ClearError();
+        }
+        source_.reset();
+        out_.reset();
+        finished_.set_value();
+    }
+    // Returns once the samples are complete.
+    void Finish() {
+        Run();
+        done_.wait();
+    }
+
+private:
+    std::unique_ptr<WavSource> source_;
+    std::shared_ptr<SoundData> out_;
+    std::atomic<bool> claimed_{false};
+    std::promise<void> finished_;
+    std::future<void> done_;
+};
+
+// The background threads, started with the first conversion. If none can be
+// started, conversions run at once, as they are added.
+class ConversionThreads {
+public:
+    ConversionThreads() = default;
+    ConversionThreads(const ConversionThreads&) = delete;
+    ConversionThreads& operator=(const ConversionThreads&) = delete;
+    ~ConversionThreads() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+            queue_.clear();  // nobody is left to hear them
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+
+    void Add(std::shared_ptr<Conversion> c) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (threads_.empty() && !startFailed_) Start();
+        if (threads_.empty()) {
+            lock.unlock();
+            c->Run();
+            return;
+        }
+        queue_.push_back(std::move(c));
+        wake_.notify_one();
+    }
+
+    // Completes every conversion added so far.
+    void Drain() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        std::deque<std::shared_ptr<Conversion>> left;
+        left.swap(queue_);
+        lock.unlock();
+        for (const auto& c : left) c->Run();
+        lock.lock();
+        idle_.wait(lock, [this] { return running_ == 0; });
+    }
+
+private:
+    void Start() {
+        // The scenes load a few sounds at a time; more threads than that would idle.
+        const unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 4u) - 1;
+        try {
+            for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            startFailed_ = threads_.empty();
         }
     }
-    SDL_FreeWAV(buf);
-    if (!ok) {
+
+    void Work() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (stopping_) return;
+            std::shared_ptr<Conversion> c = std::move(queue_.front());
+            queue_.pop_front();
+            ++running_;
+            lock.unlock();
+            c->Run();
+            c.reset();
+            lock.lock();
+            if (--running_ == 0) idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<std::shared_ptr<Conversion>> queue_;
+    std::vector<std::thread> threads_;
+    int running_ = 0;
+    bool stopping_ = false;
+    bool startFailed_ = false;
+};
+
+ConversionThreads& Conversions() {
+    static ConversionThreads threads;
+    return threads;
+}
+
+// A loaded file: its samples, and while they are still being made, the
+// conversion that makes them.
+struct LoadedSound {
+    std::shared_ptr<const SoundData> data;
+    std::shared_ptr<Conversion> conversion;
+};
+
+// Decoded files by path, size and modification time: scenes load the same
+// tunes again and again, and the file sound is started by name each time.
+struct CachedSound {
+    std::string path;
+    off_t size;
+    struct timespec mtime;
+    LoadedSound sound;
+    std::size_t bytes;  // of the samples, known before they are made
+};
+std::vector<CachedSound> g_cache;
+std::size_t g_cacheBytes = 0;
+constexpr std::size_t kCacheLimit = 256u << 20;
+
+LoadedSound LoadWavFile(const char* path) {
+    if (!path) return {};
+    const std::string p = TranslatePath(path);
+    struct stat st;
+    if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    for (const CachedSound& c : g_cache) {
+        if (c.path == p && c.size == st.st_size && c.mtime.tv_sec == st.st_mtim.tv_sec &&
+            c.mtime.tv_nsec == st.st_mtim.tv_nsec) {
+            return c.sound;
+        }
+    }
+    std::unique_ptr<WavSource> source;
+    {
+        std::vector<unsigned char> bytes;
+        if (!ReadFileBytes(p, &bytes)) return {};
+        source = PrepareWav(bytes.data(), bytes.size());
+    }
+    if (!source) return {};
+    const std::size_t bytesUsed = static_cast<std::size_t>(source->frames) * kMixChannels * sizeof(std::int16_t);
+    auto data = std::make_shared<SoundData>();
+    LoadedSound loaded{data, std::make_shared<Conversion>(std::move(source), data)};
+    Conversions().Add(loaded.conversion);
+    if (g_cacheBytes + bytesUsed > kCacheLimit) {
+        g_cache.clear();
+        g_cacheBytes = 0;
+    }
+    if (bytesUsed <= kCacheLimit) {
+        std::erase_if(g_cache, [&p](const CachedSound& c) { return c.path == p; });
+        g_cache.push_back(CachedSound{p, st.st_size, st.st_mtim, loaded, bytesUsed});
+        g_cacheBytes = 0;
+        for (const CachedSound& c : g_cache) g_cacheBytes += c.bytes;
+    }
+    return loaded;
+}
+
+}  // namespace
+
+std::shared_ptr<const SoundData> DecodeWav(const void* data, std::size_t size) {
+    std::unique_ptr<WavSource> source = PrepareWav(data, size);
+    if (!source) return nullptr;
+    auto out = std::make_shared<SoundData>();
+    if (!ConvertWav(*source, out.get())) {
         SDL_ClearError();
         return nullptr;
     }
     return out;
 }
+
+void FinishSoundConversions() { Conversions().Drain(); }
 
 Gains ComputeGains(int volume, int pan) {
     Gains g{1.0f, 1.0f};
@@ -295,6 +463,7 @@ void AdvanceVoices(std::uint64_t frames) {
 }
 
 void ResetSounds() {
+    Conversions().Drain();
     std::vector<std::unique_ptr<Voice>> old;
     std::shared_ptr<const SoundData> oldFile;
     {
@@ -325,10 +494,11 @@ using namespace platform;
 
 int LoadSoundFromFile(const char* path) {
     Record("LoadSoundFromFile", path);
-    std::shared_ptr<const SoundData> data = LoadWavFile(path);
-    if (!data) return -1;
+    LoadedSound sound = LoadWavFile(path);
+    if (!sound.data) return -1;
     auto voice = std::make_unique<Voice>();
-    voice->data = std::move(data);
+    voice->data = std::move(sound.data);
+    voice->conversion = std::move(sound.conversion);
     AudioLock lock;
     const int handle = g_snd.next++;
     g_snd.voices.resize(static_cast<std::size_t>(handle - g_snd.base));
@@ -338,6 +508,12 @@ int LoadSoundFromFile(const char* path) {
 
 int StartSoundHandle(int handle, int playType, int fromStart) {
     Record("StartSoundHandle", handle, playType, fromStart);
+    // Only this thread changes the handle table, so the voice is looked up
+    // without the lock, and a conversion still running holds up no mixing.
+    if (Voice* waiting = Find(handle); waiting && waiting->conversion) {
+        waiting->conversion->Finish();
+        waiting->conversion.reset();
+    }
     AudioLock lock;
     Voice* v = Find(handle);
     if (!v) return -1;
@@ -391,13 +567,14 @@ int FreeAllSoundHandles(int logFlag) {
 int StartFileSound(const char* path, int playType) {
     Record("StartFileSound", path, playType);
     g_snd.filePath = path ? path : "";
-    std::shared_ptr<const SoundData> data = LoadWavFile(path);
+    LoadedSound sound = LoadWavFile(path);
+    if (sound.conversion) sound.conversion->Finish();
     std::shared_ptr<const SoundData> old;
     AudioLock lock;
     old = std::move(g_snd.fileVoice.data);
     g_snd.fileVoice = Voice{};
-    if (!data) return -1;
-    g_snd.fileVoice.data = std::move(data);
+    if (!sound.data) return -1;
+    g_snd.fileVoice.data = std::move(sound.data);
     g_snd.fileVoice.loop = playType == 3;
     g_snd.fileVoice.playing = true;
     return 0;

@@ -326,6 +326,49 @@ TEST_F(MixTest, DeviceMixIsClamped) {
     EXPECT_EQ(out[19], 1.0f);
 }
 
+// A load leaves the conversion to the mixer's format to background threads:
+// a start right after it must still play every sample, whether the conversion
+// is still queued, running or done, also for a second handle of the same file
+// and for the file sound.
+TEST_F(MixTest, ASoundStartedAsSoonAsItIsLoadedPlaysWhole) {
+    constexpr int kFrames = 88200;  // 4 s at 22050 Hz: a few milliseconds of resampling each
+    std::vector<std::string> paths;
+    std::vector<std::shared_ptr<const platform::SoundData>> expected;
+    for (int i = 0; i < 6; ++i) {
+        std::vector<std::int16_t> mono(kFrames);
+        for (int f = 0; f < kFrames; ++f) mono[f] = static_cast<std::int16_t>((f * (i + 3) % 2000 - 1000) * (i + 1));
+        const auto bytes = testfiles::MakeWav(mono, 1, 22050);
+        paths.push_back(dir_ + "/tune" + std::to_string(i) + ".wav");
+        testfiles::WriteFile(paths.back(), bytes);
+        expected.push_back(platform::DecodeWav(bytes.data(), bytes.size()));
+        ASSERT_NE(expected.back(), nullptr);
+    }
+    std::vector<std::pair<int, std::size_t>> loaded;  // handle, file
+    for (std::size_t i = 0; i < paths.size(); ++i) loaded.emplace_back(LoadSoundFromFile(paths[i].c_str()), i);
+    loaded.emplace_back(LoadSoundFromFile(paths[5].c_str()), 5);
+    auto plays = [&](const platform::SoundData& want) {
+        const auto out = Mix(static_cast<int>(want.frames()));
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            if (out[k] != static_cast<float>(want.samples[k]) * (1.0f / 32768.0f)) return testing::AssertionFailure() << "sample " << k;
+        }
+        return testing::AssertionSuccess();
+    };
+    // From the last loaded, the likeliest to be still waiting for a thread.
+    for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) {
+        ASSERT_GT(it->first, 0);
+        ASSERT_EQ(StartSoundHandle(it->first, 1, 1), 0);
+        EXPECT_TRUE(plays(*expected[it->second])) << "handle " << it->first << ", file " << it->second;
+        HaltSoundHandle(it->first);
+    }
+    FreeAllSoundHandles(0);
+    platform::ResetSounds();  // the cache with it: the file sound loads afresh
+    ASSERT_EQ(StartFileSound(paths[3].c_str(), 1), 0);
+    EXPECT_TRUE(plays(*expected[3]));
+    // Released before its conversion is done: nothing is left behind.
+    ASSERT_GT(LoadSoundFromFile(paths[4].c_str()), 0);
+    FreeAllSoundHandles(0);
+}
+
 // ---- Random ---------------------------------------------------------------
 
 TEST(RandomTest, DeterministicPerSeedAndInRange) {
