@@ -140,7 +140,7 @@ int LoadInChild(int stage, bool gamesWay, const char* dir) {
     const auto t0 = Clock::now();
     EnterStage(stage);
     const double s = Since(t0);
-    platform::FinishSoundConversions();
+    platform::FinishBackgroundJobs();
     const double ready = Since(t0);
     if (g_quit != 0) return 1;
     std::printf("%.9f %.9f\n", s, ready);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -177,11 +178,9 @@ struct SoundData {
 // still play), and float samples that are NaN or infinite become silence or
 // full scale.
 std::shared_ptr<const SoundData> DecodeWav(const void* data, std::size_t size);
-
-// A sound file's load reads and checks it (all that can refuse it) and leaves
-// the conversion to background threads; the sound's first start waits for it.
-// This completes every conversion begun so far.
-void FinishSoundConversions();
+// A sound file's load reads it and has SDL check it (all that can refuse it),
+// and leaves the conversion to the background threads; the sound's first start
+// waits for its own.
 
 struct Gains {
     float left;
@@ -199,6 +198,20 @@ void MixFrames(float* out, int frames);
 void AdvanceVoices(std::uint64_t frames);
 // For the audio device callback: zero, mix, clamp to -1..1. Call under the audio lock.
 void MixForDevice(float* out, int frames);
+
+// ---- Background threads for the loads ---------------------------------------
+
+// Runs job on one of a few background threads, or at once on this thread if
+// none can be started.
+void RunInBackground(std::function<void()> job);
+// Completes every job handed over so far (the ones still queued run here).
+void FinishBackgroundJobs();
+// How many background threads there are (started if they were not).
+std::size_t BackgroundThreads();
+// Calls part(begin, end) for up to `slices` consecutive ranges covering
+// [0, count), on this thread and the background threads; returns when all are
+// done. With no background thread it is one call on this thread.
+void RunInSlices(std::size_t count, std::size_t slices, const std::function<void(std::size_t, std::size_t)>& part);
 
 // ---- The sdl backend's renderer ----------------------------------------------
 

@@ -286,17 +286,41 @@ Image* Find(int handle) {
     return g_gfx.images[index].get();
 }
 
-// Reads up to `size` bytes (fewer if the file is shorter now); -1 on error.
-long long ReadUpTo(int fd, void* to, std::size_t size) {
+// Reads up to `size` bytes from `offset` (fewer if the file is shorter now);
+// -1 on error.
+long long ReadAt(int fd, void* to, std::size_t size, off_t offset) {
     std::size_t got = 0;
     while (got < size) {
-        const ssize_t n = ::read(fd, static_cast<char*>(to) + got, size - got);
+        const ssize_t n = ::pread(fd, static_cast<char*>(to) + got, size - got, offset + static_cast<off_t>(got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return -1;
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
     return static_cast<long long>(got);
+}
+
+// As ReadAt from the start. A large file is read in slices on the background
+// threads too: copying it out of the page cache is most of its read.
+long long ReadUpTo(int fd, void* to, std::size_t size) {
+    constexpr std::size_t kSlice = 1u << 20;
+    if (size < 4 * kSlice) return ReadAt(fd, to, size, 0);
+    const std::size_t blocks = (size + kSlice - 1) / kSlice;
+    std::vector<long long> got(blocks);
+    RunInSlices(blocks, blocks, [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            const std::size_t at = i * kSlice;
+            got[i] = ReadAt(fd, static_cast<char*>(to) + at, std::min(kSlice, size - at), static_cast<off_t>(at));
+        }
+    });
+    // What was read without a gap: a file that shrank meanwhile ends at its first short slice.
+    long long total = 0;
+    for (std::size_t i = 0; i < blocks; ++i) {
+        if (got[i] < 0) return -1;
+        total += got[i];
+        if (static_cast<std::size_t>(got[i]) < std::min(kSlice, size - i * kSlice)) break;
+    }
+    return total;
 }
 
 // Opens a regular file for reading, with its size; -1 if it can't be read.

@@ -4,7 +4,10 @@
 // clear as the colour key's comparison needs it.
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -133,12 +136,13 @@ bool HaveSsse3() {
 }
 #endif
 
-// Takes the surface's pixels to `out` (w * h, packed rows). False for a format
-// no BMP gives.
-bool CopyPixels(SDL_Surface* s, std::uint32_t* out) {
+// Takes rows [y0, y1) of the surface's pixels to `out` (w * h, packed rows).
+using RowsCopy = std::function<void(int y0, int y1)>;
+
+// How the surface's rows become ours; empty for a format no BMP gives.
+RowsCopy RowsCopyFor(SDL_Surface* s, std::uint32_t* out) {
     const SDL_PixelFormat* f = s->format;
     const int w = s->w;
-    const int h = s->h;
     const auto row = [s](int y) {
         return static_cast<const unsigned char*>(s->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->pitch);
     };
@@ -146,71 +150,93 @@ bool CopyPixels(SDL_Surface* s, std::uint32_t* out) {
 
     if (f->palette) {  // 1, 2, 4 or 8 bits an index, as the surface's format orders them
         const int bits = f->BitsPerPixel;
-        if (bits != 1 && bits != 2 && bits != 4 && bits != 8) return false;
-        std::uint32_t colours[256] = {};
+        if (bits != 1 && bits != 2 && bits != 4 && bits != 8) return {};
+        std::array<std::uint32_t, 256> colours{};
         for (int i = 0; i < f->palette->ncolors && i < 256; ++i) {
             const SDL_Color& c = f->palette->colors[i];
-            colours[i] = (static_cast<std::uint32_t>(c.r) << 16) | (static_cast<std::uint32_t>(c.g) << 8) | c.b;
+            colours[static_cast<std::size_t>(i)] =
+                (static_cast<std::uint32_t>(c.r) << 16) | (static_cast<std::uint32_t>(c.g) << 8) | c.b;
         }
         const bool lowFirst = SDL_PIXELORDER(f->format) == SDL_BITMAPORDER_4321;
         const unsigned indexMask = (1u << bits) - 1u;
-        for (int y = 0; y < h; ++y) {
-            const unsigned char* in = row(y);
-            std::uint32_t* o = outRow(y);
-            if (bits == 8) {
-                for (int x = 0; x < w; ++x) o[x] = colours[in[x]];
-                continue;
+        return [=](int y0, int y1) {
+            const std::uint32_t* pal = colours.data();
+            for (int y = y0; y < y1; ++y) {
+                const unsigned char* in = row(y);
+                std::uint32_t* o = outRow(y);
+                if (bits == 8) {
+                    for (int x = 0; x < w; ++x) o[x] = pal[in[x]];
+                    continue;
+                }
+                for (int x = 0; x < w; ++x) {
+                    const int bit = x * bits;
+                    const int shift = lowFirst ? bit % 8 : 8 - bits - bit % 8;
+                    o[x] = pal[(in[bit / 8] >> shift) & indexMask];
+                }
             }
-            for (int x = 0; x < w; ++x) {
-                const int bit = x * bits;
-                const int shift = lowFirst ? bit % 8 : 8 - bits - bit % 8;
-                o[x] = colours[(in[bit / 8] >> shift) & indexMask];
-            }
-        }
-        return true;
+        };
     }
 
     const int bytes = f->BytesPerPixel;
-    if (bytes < 2 || bytes > 4) return false;
+    if (bytes < 2 || bytes > 4) return {};
     const bool standard = f->Rmask == 0x00ff0000u && f->Gmask == 0x0000ff00u && f->Bmask == 0x000000ffu;
     if (standard && bytes == 3) {
-        for (int y = 0; y < h; ++y) {
 #if defined(QV_HAVE_SSSE3_PATH)
-            if (HaveSsse3()) {
-                Bgr24RowSsse3(outRow(y), row(y), w);
-                continue;
-            }
-#endif
-            Bgr24Row(outRow(y), row(y), w);
+        if (HaveSsse3()) {
+            return [=](int y0, int y1) {
+                for (int y = y0; y < y1; ++y) Bgr24RowSsse3(outRow(y), row(y), w);
+            };
         }
-        return true;
+#endif
+        return [=](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) Bgr24Row(outRow(y), row(y), w);
+        };
     }
     if (standard && bytes == 4) {  // XRGB or ARGB: the alpha byte dropped
-        for (int y = 0; y < h; ++y) {
-            const unsigned char* in = row(y);
-            std::uint32_t* o = outRow(y);
-            for (int x = 0; x < w; ++x) {
-                std::uint32_t v;
-                std::memcpy(&v, in + 4 * x, 4);
-                o[x] = v & 0x00ffffffu;
+        return [=](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                const unsigned char* in = row(y);
+                std::uint32_t* o = outRow(y);
+                for (int x = 0; x < w; ++x) {
+                    std::uint32_t v;
+                    std::memcpy(&v, in + 4 * x, 4);
+                    o[x] = v & 0x00ffffffu;
+                }
             }
-        }
-        return true;
+        };
     }
     // Any other masks (16-bit 555 and 565, 32-bit in other orders or with
-    // 10-bit channels): each channel through its mask and SDL's widening.
-    static ChannelTables t;
-    if (t.format != f->format && !LearnChannels(f, &t)) return false;
-    for (int y = 0; y < h; ++y) {
-        const unsigned char* in = row(y);
-        std::uint32_t* o = outRow(y);
-        for (int x = 0; x < w; ++x, in += bytes) {
-            std::uint32_t v = 0;
-            std::memcpy(&v, in, static_cast<std::size_t>(bytes));  // little-endian, as SDL's masks mean
-            o[x] = t.table[0][(v & t.ch[0].mask) >> t.ch[0].shift] | t.table[1][(v & t.ch[1].mask) >> t.ch[1].shift] |
-                   t.table[2][(v & t.ch[2].mask) >> t.ch[2].shift];
+    // 10-bit channels): each channel through its mask and SDL's widening,
+    // learnt here, before any slice reads the tables.
+    static ChannelTables tables;
+    if (tables.format != f->format && !LearnChannels(f, &tables)) return {};
+    const ChannelTables* t = &tables;
+    return [=](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const unsigned char* in = row(y);
+            std::uint32_t* o = outRow(y);
+            for (int x = 0; x < w; ++x, in += bytes) {
+                std::uint32_t v = 0;
+                std::memcpy(&v, in, static_cast<std::size_t>(bytes));  // little-endian, as SDL's masks mean
+                o[x] = t->table[0][(v & t->ch[0].mask) >> t->ch[0].shift] |
+                       t->table[1][(v & t->ch[1].mask) >> t->ch[1].shift] |
+                       t->table[2][(v & t->ch[2].mask) >> t->ch[2].shift];
+            }
         }
-    }
+    };
+}
+
+// Takes the surface's pixels to `out` (w * h, packed rows), a large image in
+// slices of rows on the background threads too. False for a format no BMP gives.
+bool CopyPixels(SDL_Surface* s, std::uint32_t* out) {
+    const RowsCopy copy = RowsCopyFor(s, out);
+    if (!copy) return false;
+    constexpr std::size_t kSliceBytes = 1u << 20;  // of the image's own pixels
+    const std::size_t rowBytes = static_cast<std::size_t>(s->w) * sizeof(std::uint32_t);
+    const std::size_t slices = rowBytes * static_cast<std::size_t>(s->h) / kSliceBytes;
+    RunInSlices(static_cast<std::size_t>(s->h), std::max<std::size_t>(slices, 1), [&copy](std::size_t y0, std::size_t y1) {
+        copy(static_cast<int>(y0), static_cast<int>(y1));
+    });
     return true;
 }
 

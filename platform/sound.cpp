@@ -3,17 +3,12 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
@@ -269,88 +264,6 @@ private:
     std::future<void> done_;
 };
 
-// The background threads, started with the first conversion. If none can be
-// started, conversions run at once, as they are added.
-class ConversionThreads {
-public:
-    ConversionThreads() = default;
-    ConversionThreads(const ConversionThreads&) = delete;
-    ConversionThreads& operator=(const ConversionThreads&) = delete;
-    ~ConversionThreads() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-            queue_.clear();  // nobody is left to hear them
-        }
-        wake_.notify_all();
-        for (std::thread& t : threads_) t.join();
-    }
-
-    void Add(std::shared_ptr<Conversion> c) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (threads_.empty() && !startFailed_) Start();
-        if (threads_.empty()) {
-            lock.unlock();
-            c->Run();
-            return;
-        }
-        queue_.push_back(std::move(c));
-        wake_.notify_one();
-    }
-
-    // Completes every conversion added so far.
-    void Drain() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        std::deque<std::shared_ptr<Conversion>> left;
-        left.swap(queue_);
-        lock.unlock();
-        for (const auto& c : left) c->Run();
-        lock.lock();
-        idle_.wait(lock, [this] { return running_ == 0; });
-    }
-
-private:
-    void Start() {
-        // The scenes load a few sounds at a time; more threads than that would idle.
-        const unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 4u) - 1;
-        try {
-            for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { Work(); });
-        } catch (const std::system_error&) {
-            startFailed_ = threads_.empty();
-        }
-    }
-
-    void Work() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (stopping_) return;
-            std::shared_ptr<Conversion> c = std::move(queue_.front());
-            queue_.pop_front();
-            ++running_;
-            lock.unlock();
-            c->Run();
-            c.reset();
-            lock.lock();
-            if (--running_ == 0) idle_.notify_all();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
-    std::deque<std::shared_ptr<Conversion>> queue_;
-    std::vector<std::thread> threads_;
-    int running_ = 0;
-    bool stopping_ = false;
-    bool startFailed_ = false;
-};
-
-ConversionThreads& Conversions() {
-    static ConversionThreads threads;
-    return threads;
-}
-
 // A loaded file: its samples, and while they are still being made, the
 // conversion that makes them.
 struct LoadedSound {
@@ -392,7 +305,7 @@ LoadedSound LoadWavFile(const char* path) {
     const std::size_t bytesUsed = static_cast<std::size_t>(source->frames) * kMixChannels * sizeof(std::int16_t);
     auto data = std::make_shared<SoundData>();
     LoadedSound loaded{data, std::make_shared<Conversion>(std::move(source), data)};
-    Conversions().Add(loaded.conversion);
+    RunInBackground([c = loaded.conversion] { c->Run(); });
     if (g_cacheBytes + bytesUsed > kCacheLimit) {
         g_cache.clear();
         g_cacheBytes = 0;
@@ -418,8 +331,6 @@ std::shared_ptr<const SoundData> DecodeWav(const void* data, std::size_t size) {
     }
     return out;
 }
-
-void FinishSoundConversions() { Conversions().Drain(); }
 
 Gains ComputeGains(int volume, int pan) {
     Gains g{1.0f, 1.0f};
@@ -463,7 +374,7 @@ void AdvanceVoices(std::uint64_t frames) {
 }
 
 void ResetSounds() {
-    Conversions().Drain();
+    FinishBackgroundJobs();
     std::vector<std::unique_ptr<Voice>> old;
     std::shared_ptr<const SoundData> oldFile;
     {

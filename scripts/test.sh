@@ -4,6 +4,8 @@
 #                 the benchmarks' build
 #   build-asan/   clang, AddressSanitizer and UndefinedBehaviorSanitizer,
 #                 warnings as errors: the whole suite again and the fuzz targets
+#   build-tsan/   clang, ThreadSanitizer: the suites whose loads run on the
+#                 background threads
 #   build-play/   configured and built afresh exactly as the play command does,
 #                 with the test frameworks and X11 made unfindable, then played
 #                 in a virtual display as a new user would
@@ -45,6 +47,19 @@ CXX=clang++ qv_build "$QV_ROOT/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ
 (cd "$QV_ROOT/build-asan" && ctest --output-on-failure -j "$jobs") || { echo "Tests failed (clang sanitizer build)" >&2; exit 1; }
 qv_no_leftovers "the clang sanitizer build"
 
+# Only the suites that load images and sounds, where the background threads
+# work: the rest of the game runs on one thread.
+qv_fresh_for_compiler "$QV_ROOT/build-tsan" clang++
+CXX=clang++ qv_configure "$QV_ROOT/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON \
+    -DQV_SANITIZE=thread -DQV_TESTS=ON -DQV_BENCH=OFF -DQV_FUZZ=OFF
+tsan_suites="platform_workers_test platform_core_test platform_image_test runtime_scene_loader_test stage_layout_test"
+cmake --build "$QV_ROOT/build-tsan" -j "$jobs" --target $tsan_suites || { echo "Build failed (build-tsan)" >&2; exit 1; }
+for suite in $tsan_suites; do
+    "$QV_ROOT/build-tsan/tests/$suite" --gtest_brief=1 \
+        || { echo "Tests failed (clang thread sanitizer build: $suite)" >&2; exit 1; }
+done
+qv_no_leftovers "the clang thread sanitizer build"
+
 # The play command's own build, from nothing, as on a machine without the
 # test packages; its output is kept for the play path's check of what the
 # configuration said it left out.
@@ -58,4 +73,4 @@ bash "$QV_ROOT/tests/e2e/play_path.sh" "$QV_ROOT/build-play" "$QV_ROOT/build" \
     || { echo "The play path failed (build-play)" >&2; exit 1; }
 qv_no_leftovers "the play path"
 
-echo "All tests passed: GCC Release, clang sanitizers, the play path ($((SECONDS - start)) s)."
+echo "All tests passed: GCC Release, clang address and thread sanitizers, the play path ($((SECONDS - start)) s)."

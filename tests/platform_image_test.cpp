@@ -1,6 +1,6 @@
 // Images' memory and decoding: every pixel format SDL's BMP loader gives turns
 // into exactly the pixels SDL's own conversion to XRGB8888 gives, from bytes and
-// from a file; damaged bytes in a block are refused without reading past it;
+// from a file, small and large (read and unpacked in slices); damaged bytes in a block are refused without reading past it;
 // the pool of blocks hands released memory to the next load, within its bound;
 // and an image's pixel buffer behaves as the vector it stands in for.
 #include <SDL.h>
@@ -168,33 +168,42 @@ protected:
     std::string dir_;
 };
 
+// Small: odd rows with padding and loop tails. Large: the file is read and its
+// rows unpacked in uneven slices on several threads.
+struct Size {
+    int w, h;
+};
+constexpr Size kSizes[] = {{37, 6}, {1301, 1031}};
+
 TEST_F(ImageDecodeTest, EveryFormatGivesSdlsOwnConversion) {
     std::mt19937 rng(11);
-    for (const Layout& l : kLayouts) {
-        SCOPED_TRACE(l.name);
-        const int w = 37, h = 6;  // odd rows with padding and loop tails
-        std::vector<std::uint32_t> values(w * h);
-        const std::uint64_t range = l.colours ? static_cast<std::uint64_t>(l.colours) : 1ull << l.bits;
-        for (std::uint32_t& v : values) v = static_cast<std::uint32_t>(rng() % range);
-        const std::vector<std::uint8_t> bytes = WriteBmp(l, w, h, values, rng);
-        int bits = 0;
-        const std::vector<std::uint32_t> want = SdlConversion(bytes, &bits);
-        ASSERT_EQ(want.size(), values.size()) << "SDL does not load this layout";
-        EXPECT_EQ(bits, l.surfaceBits);
+    for (const Size size : kSizes) {
+        for (const Layout& l : kLayouts) {
+            SCOPED_TRACE(std::string(l.name) + ", " + std::to_string(size.w) + "x" + std::to_string(size.h));
+            const int w = size.w, h = size.h;
+            std::vector<std::uint32_t> values(w * h);
+            const std::uint64_t range = l.colours ? static_cast<std::uint64_t>(l.colours) : 1ull << l.bits;
+            for (std::uint32_t& v : values) v = static_cast<std::uint32_t>(rng() % range);
+            const std::vector<std::uint8_t> bytes = WriteBmp(l, w, h, values, rng);
+            int bits = 0;
+            const std::vector<std::uint32_t> want = SdlConversion(bytes, &bits);
+            ASSERT_EQ(want.size(), values.size()) << "SDL does not load this layout";
+            EXPECT_EQ(bits, l.surfaceBits);
 
-        const auto img = platform::DecodeBmp(bytes.data(), bytes.size());
-        ASSERT_NE(img, nullptr);
-        EXPECT_EQ(img->width, w);
-        EXPECT_EQ(img->height, h);
-        EXPECT_EQ(img->pixels, want);
+            const auto img = platform::DecodeBmp(bytes.data(), bytes.size());
+            ASSERT_NE(img, nullptr);
+            EXPECT_EQ(img->width, w);
+            EXPECT_EQ(img->height, h);
+            EXPECT_EQ(img->pixels, want);
 
-        // From a file: the file's own block becomes the image's.
-        const std::string path = dir_ + "/image";
-        testfiles::WriteFile(path, bytes);
-        const int handle = LoadGraphFromFile(path.c_str());
-        const platform::Image* loaded = platform::FindImage(handle);
-        ASSERT_NE(loaded, nullptr);
-        EXPECT_EQ(loaded->pixels, want);
+            // From a file: the file's own block becomes the image's.
+            const std::string path = dir_ + "/image";
+            testfiles::WriteFile(path, bytes);
+            const int handle = LoadGraphFromFile(path.c_str());
+            const platform::Image* loaded = platform::FindImage(handle);
+            ASSERT_NE(loaded, nullptr);
+            EXPECT_EQ(loaded->pixels, want);
+        }
     }
 }
 
