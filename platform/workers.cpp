@@ -1,5 +1,7 @@
 // A few background threads for the loads: sound conversions handed off whole,
 // and large images read and unpacked in slices alongside the loading thread.
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -50,18 +52,26 @@ public:
         return threads_.size();
     }
 
+    // One job at a time, so that the threads take their share of what is left.
     void Drain() {
         std::unique_lock<std::mutex> lock(mutex_);
-        std::deque<std::function<void()>> left;
-        left.swap(queue_);
-        lock.unlock();
-        for (auto& job : left) job();
-        lock.lock();
+        while (!queue_.empty()) {
+            std::function<void()> job = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            job();
+            job = nullptr;
+            lock.lock();
+        }
         idle_.wait(lock, [this] { return running_ == 0; });
     }
 
 private:
     void Start() {
+        // The threads allocate from the heaps there are already: glibc would
+        // give each a heap of its own, which keeps the temporaries of its
+        // largest conversion (several MB) for good.
+        mallopt(M_ARENA_MAX, 1);
         // A load hands over a few jobs at a time; more threads would idle.
         const unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 4u) - 1;
         try {
