@@ -178,9 +178,6 @@ struct SoundData {
 // still play), and float samples that are NaN or infinite become silence or
 // full scale.
 std::shared_ptr<const SoundData> DecodeWav(const void* data, std::size_t size);
-// A sound file's load reads it and has SDL check it (all that can refuse it),
-// and leaves the conversion to the background threads; the sound's first start
-// waits for its own.
 
 struct Gains {
     float left;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -242,7 +243,12 @@ public:
     // Converts, unless some thread has already begun to.
     void Run() {
         if (claimed_.exchange(true)) return;
-        if (!ConvertWav(*source_, out_.get())) {
+        bool converted = false;
+        try {
+            converted = ConvertWav(*source_, out_.get());
+        } catch (const std::bad_alloc&) {
+        }
+        if (!converted) {
             out_->samples.clear();  // only running out of memory gets here: the sound stays silent
             SDL_ClearError();
         }

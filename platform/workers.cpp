@@ -124,8 +124,8 @@ std::size_t BackgroundThreads() { return Pool().Count(); }
 
 void RunInSlices(std::size_t count, std::size_t slices, const std::function<void(std::size_t, std::size_t)>& part) {
     if (count == 0) return;
-    slices = std::clamp<std::size_t>(slices, 1, std::min(count, BackgroundThreads() + 1));
-    if (slices == 1) return part(0, count);
+    if (slices > 1) slices = std::min({slices, count, BackgroundThreads() + 1});
+    if (slices <= 1) return part(0, count);
     // Whoever comes first takes the next slice, this thread too: slices that no
     // background thread reaches in time (all busy converting sounds, say) are
     // done here, so this is never much slower than one pass.
