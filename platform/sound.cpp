@@ -196,7 +196,8 @@ std::unique_ptr<WavSource> PrepareWav(const void* data, std::size_t size) {
     }
     src->len -= src->len % static_cast<Uint32>(src->frameBytes);
     const std::uint64_t inFrames = src->len / static_cast<Uint32>(src->frameBytes);
-    src->frames = (inFrames * kMixRate + static_cast<std::uint64_t>(spec.freq) / 2) / static_cast<std::uint64_t>(spec.freq);
+    const auto rate = static_cast<std::uint64_t>(spec.freq);
+    src->frames = (inFrames * kMixRate + rate / 2) / rate;
     src->stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kMixChannels, kMixRate);
     if (!src->stream || src->frames > (std::uint64_t{1} << 31)) {
         SDL_ClearError();

@@ -349,7 +349,8 @@ TEST_F(MixTest, ASoundStartedAsSoonAsItIsLoadedPlaysWhole) {
     auto plays = [&](const platform::SoundData& want) {
         const auto out = Mix(static_cast<int>(want.frames()));
         for (std::size_t k = 0; k < out.size(); ++k) {
-            if (out[k] != static_cast<float>(want.samples[k]) * (1.0f / 32768.0f)) return testing::AssertionFailure() << "sample " << k;
+            if (out[k] != static_cast<float>(want.samples[k]) * (1.0f / 32768.0f))
+                return testing::AssertionFailure() << "sample " << k;
         }
         return testing::AssertionSuccess();
     };

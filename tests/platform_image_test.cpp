@@ -1,8 +1,9 @@
 // Images' memory and decoding: every pixel format SDL's BMP loader gives turns
 // into exactly the pixels SDL's own conversion to XRGB8888 gives, from bytes and
-// from a file, small and large (read and unpacked in slices); damaged bytes in a block are refused without reading past it;
-// the pool of blocks hands released memory to the next load, within its bound;
-// and an image's pixel buffer behaves as the vector it stands in for.
+// from a file, small and large (read and unpacked in slices); damaged bytes in
+// a block are refused without reading past it; the pool of blocks hands
+// released memory to the next load, within its bound; and an image's pixel
+// buffer behaves as the vector it stands in for.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
