@@ -23,6 +23,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "platform/core.h"
+#include "tests/support/blit_model.h"
 
 namespace {
 
@@ -53,39 +54,6 @@ std::string Describe(const Draw& d) {
            std::to_string(d.srcY) + " size " + std::to_string(d.width) + "x" + std::to_string(d.height) +
            (d.mirrored ? " mirrored" : "") + (d.keyed ? " keyed" : "") + " alpha " + std::to_string(d.alpha) +
            (d.baseline ? " baseline" : "");
-}
-
-// The compositor's rules stated pixel by pixel: screen pixel (x + i, y + j)
-// shows image pixel (srcX + i, srcY + j), mirrored (srcX + width - 1 - i, ...),
-// for 0 <= i < width, 0 <= j < height, where both pixels exist.
-void ReferenceDraw(std::uint32_t* screen, const Draw& d, const platform::Image& img) {
-    const long long y0 = std::max(0LL, static_cast<long long>(d.y));
-    const long long y1 = std::min<long long>(kScreenHeight, static_cast<long long>(d.y) + d.height);
-    const long long x0 = std::max(0LL, static_cast<long long>(d.x));
-    const long long x1 = std::min<long long>(kScreenWidth, static_cast<long long>(d.x) + d.width);
-    for (long long sy = y0; sy < y1; ++sy) {
-        const long long iy = d.srcY + (sy - d.y);
-        if (iy < 0 || iy >= img.height) continue;
-        for (long long sx = x0; sx < x1; ++sx) {
-            const long long i = sx - d.x;
-            const long long ix = d.mirrored ? d.srcX + (static_cast<long long>(d.width) - 1 - i) : d.srcX + i;
-            if (ix < 0 || ix >= img.width) continue;
-            const std::uint32_t s = img.pixels[static_cast<std::size_t>(iy * img.width + ix)];
-            if (d.keyed && s == img.key) continue;
-            std::uint32_t& out = screen[sy * kScreenWidth + sx];
-            if (d.alpha < 0) {
-                out = s;
-                continue;
-            }
-            const std::uint32_t a = static_cast<std::uint32_t>(d.alpha);
-            std::uint32_t r = 0;
-            for (int shift = 0; shift <= 16; shift += 8) {
-                const std::uint32_t sc = (s >> shift) & 0xff, dc = (out >> shift) & 0xff;
-                r |= ((sc * a + dc * (255 - a)) / 255) << shift;
-            }
-            out = r;
-        }
-    }
 }
 
 std::unique_ptr<std::uint32_t[]> g_screen, g_expected, g_start;
@@ -125,11 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(g_screen.get(), g_start.get(), kPixels * sizeof(std::uint32_t));
     std::memcpy(g_expected.get(), g_start.get(), kPixels * sizeof(std::uint32_t));
     const platform::Target target{g_screen.get(), kScreenWidth, kScreenHeight, kScreenWidth};
+    const platform::Target expected{g_expected.get(), kScreenWidth, kScreenHeight, kScreenWidth};
     for (std::size_t k = 0; k < draws; ++k) {
         const Draw d = ReadDraw(data + size - 1 - (k + 1) * kDrawBytes);
         platform::UseBaselineKernels(d.baseline);
         platform::Blit(target, d.x, d.y, d.srcX, d.srcY, d.width, d.height, *img, d.keyed, d.alpha, d.mirrored);
-        ReferenceDraw(g_expected.get(), d, *img);
+        testfiles::ModelBlit(expected, d.x, d.y, d.srcX, d.srcY, d.width, d.height, *img, d.keyed, d.alpha,
+                             d.mirrored);
         if (std::memcmp(g_screen.get(), g_expected.get(), kPixels * sizeof(std::uint32_t)) != 0) {
             std::size_t at = 0;
             while (g_screen[at] == g_expected[at]) ++at;

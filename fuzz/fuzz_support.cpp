@@ -69,11 +69,7 @@ bool Exists(const std::string& path) {
     return std::filesystem::exists(path, ec);
 }
 
-std::int32_t Read32(const std::uint8_t* p) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                                     (static_cast<std::uint32_t>(p[2]) << 16) |
-                                     (static_cast<std::uint32_t>(p[3]) << 24));
-}
+std::int32_t Read32(const std::uint8_t* p) { return static_cast<std::int32_t>(platform::LoadLE32(p)); }
 
 void Fail(const char* file, int line, const std::string& what) {
     std::fprintf(stderr, "%s:%d: fuzz check failed: %s\n", file, line, what.c_str());

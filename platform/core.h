@@ -43,9 +43,6 @@ inline std::uint32_t LoadLE32(const unsigned char* p) {
 // created under it).
 std::string TranslatePath(const char* path);
 
-// Reads a whole file (path as it stands) into out; false if it can't be read.
-bool ReadFileBytes(const std::string& path, std::vector<unsigned char>* out);
-
 // ---- Images and the compositor -------------------------------------------
 
 // Memory for images and the files they come from. Large blocks are mapped
@@ -128,7 +125,8 @@ bool PlausibleBmpHeader(const unsigned char* bytes, std::size_t size);
 // SDL cannot decode them. Never reads outside the buffer or SDL's surface.
 std::unique_ptr<Image> DecodeBmp(const void* data, std::size_t size);
 
-// A whole file read into a block (one read at the size the file has).
+// A whole file (path as it stands) read into a block, one read at the size the
+// file has: images and sounds alike.
 struct FileBytes {
     Block block;
     std::size_t size = 0;

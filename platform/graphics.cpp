@@ -306,19 +306,18 @@ long long ReadUpTo(int fd, void* to, std::size_t size) {
     constexpr std::size_t kSlice = 1u << 20;
     if (size < 4 * kSlice) return ReadAt(fd, to, size, 0);
     const std::size_t blocks = (size + kSlice - 1) / kSlice;
+    const auto length = [&](std::size_t i) { return std::min(kSlice, size - i * kSlice); };
     std::vector<long long> got(blocks);
     RunInSlices(blocks, blocks, [&](std::size_t first, std::size_t end) {
-        for (std::size_t i = first; i < end; ++i) {
-            const std::size_t at = i * kSlice;
-            got[i] = ReadAt(fd, static_cast<char*>(to) + at, std::min(kSlice, size - at), static_cast<off_t>(at));
-        }
+        for (std::size_t i = first; i < end; ++i)
+            got[i] = ReadAt(fd, static_cast<char*>(to) + i * kSlice, length(i), static_cast<off_t>(i * kSlice));
     });
     // What was read without a gap: a file that shrank meanwhile ends at its first short slice.
     long long total = 0;
     for (std::size_t i = 0; i < blocks; ++i) {
         if (got[i] < 0) return -1;
         total += got[i];
-        if (static_cast<std::size_t>(got[i]) < std::min(kSlice, size - i * kSlice)) break;
+        if (static_cast<std::size_t>(got[i]) < length(i)) break;
     }
     return total;
 }
@@ -334,18 +333,6 @@ int OpenRegular(const std::string& path, std::size_t* size) {
     }
     *size = static_cast<std::size_t>(st.st_size);
     return fd;
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* out) {
-    std::size_t size = 0;
-    const int fd = OpenRegular(path, &size);
-    if (fd < 0) return false;
-    out->resize(size);
-    const long long got = ReadUpTo(fd, out->data(), size);
-    ::close(fd);
-    if (got < 0) return false;
-    out->resize(static_cast<std::size_t>(got));
-    return true;
 }
 
 int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
@@ -376,8 +363,6 @@ void ResetGraphics() {
     std::memset(g_back, 0, sizeof g_back);
     g_backIsPresent = false;
 }
-
-bool ReadFileBytes(const std::string& path, std::vector<unsigned char>* out) { return ReadWholeFile(path, out); }
 
 bool ReadFileInto(const std::string& path, FileBytes* out) {
     *out = FileBytes{};

@@ -8,11 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <csignal>
-
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -21,7 +20,6 @@
 #include "platform/backend.h"
 #include "platform/core.h"
 #include "platform/sdl_window.h"
-
 
 namespace platform {
 namespace {

@@ -158,7 +158,7 @@ void SilenceNonFiniteFloats(Uint8* buf, Uint32 len, SDL_AudioFormat format) {
 struct WavSource {
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec audio{};  // the file's format, as SDL read it
     int frameBytes = 0;
     std::uint64_t frames = 0;  // at kMixRate, once converted
     SDL_AudioStream* stream = nullptr;
@@ -180,25 +180,25 @@ std::unique_ptr<WavSource> PrepareWav(const void* data, std::size_t size) {
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return nullptr;
     auto src = std::make_unique<WavSource>();
-    if (!SDL_LoadWAV_RW(rw, 1, &src->spec, &src->buf, &src->len)) {
+    if (!SDL_LoadWAV_RW(rw, 1, &src->audio, &src->buf, &src->len)) {
         src->buf = nullptr;
         SDL_ClearError();
         return nullptr;
     }
-    const SDL_AudioSpec& spec = src->spec;
-    SilenceNonFiniteFloats(src->buf, src->len, spec.format);
-    src->frameBytes = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    const SDL_AudioSpec& in = src->audio;
+    SilenceNonFiniteFloats(src->buf, src->len, in.format);
+    src->frameBytes = (SDL_AUDIO_BITSIZE(in.format) / 8) * in.channels;
     // Rates and channel counts past what any sound file holds make SDL's
     // converter compute absurd buffer sizes: refuse them.
-    if (src->frameBytes <= 0 || spec.freq < 1000 || spec.freq > 384000 || spec.channels < 1 || spec.channels > 8) {
+    if (src->frameBytes <= 0 || in.freq < 1000 || in.freq > 384000 || in.channels < 1 || in.channels > 8) {
         SDL_ClearError();
         return nullptr;
     }
     src->len -= src->len % static_cast<Uint32>(src->frameBytes);
     const std::uint64_t inFrames = src->len / static_cast<Uint32>(src->frameBytes);
-    const auto rate = static_cast<std::uint64_t>(spec.freq);
+    const auto rate = static_cast<std::uint64_t>(in.freq);
     src->frames = (inFrames * kMixRate + rate / 2) / rate;
-    src->stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kMixChannels, kMixRate);
+    src->stream = SDL_NewAudioStream(in.format, in.channels, in.freq, AUDIO_S16SYS, kMixChannels, kMixRate);
     if (!src->stream || src->frames > (std::uint64_t{1} << 31)) {
         SDL_ClearError();
         return nullptr;
@@ -213,9 +213,9 @@ bool ConvertWav(WavSource& src, SoundData* out) {
     // SDL's resampler keeps back a tail even through a flush: feed silence
     // after the sound and cut the output to its exact length.
     if (ok) {
-        const int padFrames = 4096 + src.spec.freq / 10;
+        const int padFrames = 4096 + src.audio.freq / 10;
         std::vector<Uint8> pad(static_cast<std::size_t>(padFrames) * static_cast<std::size_t>(src.frameBytes),
-                               src.spec.format == AUDIO_U8 ? 0x80 : 0);
+                               src.audio.format == AUDIO_U8 ? 0x80 : 0);
         ok = SDL_AudioStreamPut(src.stream, pad.data(), static_cast<int>(pad.size())) == 0;
     }
     if (ok) ok = SDL_AudioStreamFlush(src.stream) == 0;
@@ -302,12 +302,10 @@ LoadedSound LoadWavFile(const char* path) {
             return c.sound;
         }
     }
-    std::unique_ptr<WavSource> source;
-    {
-        std::vector<unsigned char> bytes;
-        if (!ReadFileBytes(p, &bytes)) return {};
-        source = PrepareWav(bytes.data(), bytes.size());
-    }
+    FileBytes bytes;
+    if (!ReadFileInto(p, &bytes)) return {};
+    std::unique_ptr<WavSource> source = PrepareWav(bytes.block.data, bytes.size);
+    ReleaseBlock(bytes.block);  // SDL has its own copy of the samples
     if (!source) return {};
     const std::size_t bytesUsed = static_cast<std::size_t>(source->frames) * kMixChannels * sizeof(std::int16_t);
     auto data = std::make_shared<SoundData>();

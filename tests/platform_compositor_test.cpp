@@ -12,6 +12,7 @@
 #include "platform/core.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/blit_model.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -83,38 +84,25 @@ TEST_F(CompositorTest, KeyedSkipsTheTransparentColourUnkeyedDrawsIt) {
     EXPECT_EQ(Px(1, 1), kMagenta);
 }
 
-TEST_F(CompositorTest, KeyedRowsOfEveryLengthAndAlignment) {
+TEST_F(CompositorTest, KeyedAndOpaqueRowsOfEveryLengthAndAlignmentWithBothRowLoops) {
     // Exercise the vector loops and their tails: widths 1..40, key pattern.
     std::vector<std::uint32_t> px;
     for (int x = 0; x < 40; ++x) px.push_back(x % 3 == 1 ? kMagenta : 0x000100u * static_cast<std::uint32_t>(x + 1));
     const int h = Load(40, 1, px);
-    for (int w = 1; w <= 40; ++w) {
-        for (int off = 0; off < 3; ++off) {
-            Fill(0xabcdef);
-            DrawGraphPart(off, 0, 0, 0, w, 1, h, 1, 0);
-            for (int x = 0; x < 45; ++x) {
-                const int i = x - off;
-                const std::uint32_t want = (i < 0 || i >= w || px[i] == kMagenta) ? 0xabcdefu : px[i];
-                ASSERT_EQ(Px(x, 0), want) << "w " << w << " off " << off << " x " << x;
-            }
-        }
-    }
-}
-
-TEST_F(CompositorTest, OpaqueRowsOfEveryLengthWithBothRowLoops) {
-    std::vector<std::uint32_t> px;
-    for (int x = 0; x < 40; ++x) px.push_back(x % 3 == 1 ? kMagenta : 0x000100u * static_cast<std::uint32_t>(x + 1));
-    const int h = Load(40, 1, px);
-    for (bool baseline : {false, true}) {
-        platform::UseBaselineKernels(baseline);
-        for (int w = 1; w <= 40; ++w) {
-            for (int off = 0; off < 3; ++off) {
-                Fill(0xabcdef);
-                DrawGraphPart(off, 0, 0, 0, w, 1, h, 0, 0);
-                for (int x = 0; x < 45; ++x) {
-                    const int i = x - off;
-                    ASSERT_EQ(Px(x, 0), i < 0 || i >= w ? 0xabcdefu : px[i])
-                        << (baseline ? "baseline" : "best") << " w " << w << " off " << off << " x " << x;
+    for (bool keyed : {true, false}) {
+        for (bool baseline : {false, true}) {
+            platform::UseBaselineKernels(baseline);
+            for (int w = 1; w <= 40; ++w) {
+                for (int off = 0; off < 3; ++off) {
+                    Fill(0xabcdef);
+                    DrawGraphPart(off, 0, 0, 0, w, 1, h, keyed ? 1 : 0, 0);
+                    for (int x = 0; x < 45; ++x) {
+                        const int i = x - off;
+                        const bool shows = i >= 0 && i < w && !(keyed && px[i] == kMagenta);
+                        ASSERT_EQ(Px(x, 0), shows ? px[i] : 0xabcdefu)
+                            << (keyed ? "keyed" : "opaque") << ", " << (baseline ? "baseline" : "best") << " w " << w
+                            << " off " << off << " x " << x;
+                    }
                 }
             }
         }
@@ -390,34 +378,22 @@ TEST(MirroredBlitTest, MatchesThePixelModelAtEveryEdge) {
         {2, 1, -2147483647, 0, 2147483647, 3},
     };
     std::vector<std::uint32_t> buf(static_cast<std::size_t>(kPitch * (kH + 2)));
+    std::vector<std::uint32_t> want(buf.size());
     const platform::Target target{buf.data() + kPitch + kGuard, kW, kH, kPitch};
+    const platform::Target modelled{want.data() + kPitch + kGuard, kW, kH, kPitch};
     for (const Case& c : cases) {
         for (bool keyed : {false, true}) {
             for (int alpha : {-1, 128}) {
                 std::fill(buf.begin(), buf.end(), kBack);
+                std::fill(want.begin(), want.end(), kBack);
                 platform::Blit(target, c.x, c.y, c.srcX, c.srcY, c.w, c.h, img, keyed, alpha, true);
-                for (int by = 0; by < kH + 2; ++by)
-                    for (int bx = 0; bx < kPitch; ++bx) {
-                        const long long tx = bx - kGuard, ty = by - 1;
-                        const long long i = tx - c.x, j = ty - c.y;
-                        const long long sx = static_cast<long long>(c.srcX) + c.w - 1 - i, sy = c.srcY + j;
-                        std::uint32_t want = kBack;
-                        if (tx >= 0 && tx < kW && ty >= 0 && ty < kH && i >= 0 && i < c.w && j >= 0 && j < c.h &&
-                            sx >= 0 && sx < img.width && sy >= 0 && sy < img.height) {
-                            const std::uint32_t s = img.pixels[static_cast<std::size_t>(sy * img.width + sx)];
-                            if (!keyed || s != img.key) {
-                                want = 0;
-                                for (int sh : {16, 8, 0})
-                                    want |= (alpha < 0 ? (s >> sh) & 0xff
-                                                       : platform::BlendChannel((s >> sh) & 0xff, (kBack >> sh) & 0xff, 128))
-                                            << sh;
-                            }
-                        }
-                        ASSERT_EQ(buf[static_cast<std::size_t>(by * kPitch + bx)], want)
-                            << "draw at " << c.x << "," << c.y << " from " << c.srcX << "," << c.srcY << " size " << c.w
-                            << "x" << c.h << (keyed ? " keyed" : "") << " alpha " << alpha << ": pixel " << tx << ","
-                            << ty;
-                    }
+                testfiles::ModelBlit(modelled, c.x, c.y, c.srcX, c.srcY, c.w, c.h, img, keyed, alpha, true);
+                for (std::size_t k = 0; k < buf.size(); ++k) {
+                    ASSERT_EQ(buf[k], want[k])
+                        << "draw at " << c.x << "," << c.y << " from " << c.srcX << "," << c.srcY << " size " << c.w
+                        << "x" << c.h << (keyed ? " keyed" : "") << " alpha " << alpha << ": pixel "
+                        << static_cast<long long>(k % kPitch) - kGuard << "," << static_cast<long long>(k / kPitch) - 1;
+                }
             }
         }
     }

@@ -318,10 +318,6 @@ TEST_F(HeadlessTest, PresentedPixelsAreTheBackBufferAtPresent) {
     EXPECT_EQ(headless::PresentedPixels()[0] & 0xffffff, 0x123456u);
 }
 
-}  // namespace
-
-namespace {
-
 // Without the copy the presented picture is the back buffer itself, for as
 // long as it is: the hook sees it, and once the next frame is drawn there is
 // no picture to hand out rather than a wrong one.

@@ -18,6 +18,7 @@
 #include "platform/core.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/le_bytes.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -35,14 +36,8 @@ struct Layout {
     int surfaceBits;          // what SDL's surface holds: the path taken
 };
 
-void Put16(std::vector<std::uint8_t>& o, std::uint32_t v) {
-    o.push_back(static_cast<std::uint8_t>(v));
-    o.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(std::vector<std::uint8_t>& o, std::uint32_t v) {
-    Put16(o, v & 0xffff);
-    Put16(o, v >> 16);
-}
+using testfiles::Put16;
+using testfiles::Put32;
 
 // The file for `values`: palette indices, or pixel values as the masks read
 // them, row by row from the top.
