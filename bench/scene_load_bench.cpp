@@ -21,6 +21,8 @@
 //
 // Goals: re-entry at most 2 times reading the files, first entry at most 3
 // times. After the run the medians and the ratios to both anchors are printed.
+#include <malloc.h>
+
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -231,6 +233,7 @@ std::string Named(const char* base, int stage) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    mallopt(M_ARENA_MAX, 1);  // one heap for every thread, as the game has it (runtime/main.cpp)
     if (argc == 5 && std::string(argv[1]) == kChildFlag)
         return LoadInChild(std::atoi(argv[2]), std::string(argv[3]) == "1", argv[4]);
 

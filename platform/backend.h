@@ -34,6 +34,10 @@ public:
     virtual int PadCount() = 0;
     virtual int PadBits(int pad) = 0;
 
+    // Whether the window has been closed, looking at the events that came
+    // meanwhile: for the game's thread inside a long wait of its own.
+    virtual bool CloseRequested() { return false; }
+
     // Guards the mixer against the audio thread, if there is one.
     virtual void LockAudio() {}
     virtual void UnlockAudio() {}

@@ -200,13 +200,15 @@ void MixForDevice(float* out, int frames);
 // none can be started.
 void RunInBackground(std::function<void()> job);
 // Completes every job handed over so far (the ones still queued run here).
+// A job that throws ends there; nothing else learns of it.
 void FinishBackgroundJobs();
 // How many background threads there are (started if they were not).
 std::size_t BackgroundThreads();
 // Calls part(begin, end) for up to `slices` consecutive ranges covering
 // [0, count), on this thread and the background threads; returns when all are
-// done. With no background thread it is one call on this thread.
-void RunInSlices(std::size_t count, std::size_t slices, const std::function<void(std::size_t, std::size_t)>& part);
+// done. With no background thread it is one call on this thread. False when a
+// call threw (the exception goes no further; the other ranges still ran).
+bool RunInSlices(std::size_t count, std::size_t slices, const std::function<void(std::size_t, std::size_t)>& part);
 
 // ---- The sdl backend's renderer ----------------------------------------------
 
@@ -270,6 +272,11 @@ inline void RecordDraw(const char* name, const A&... args) {
 void ResetGraphics();
 void ResetSounds();
 void ResetSystem();
+
+// Before the platform ends (SDL with it): stops every sound conversion, queued
+// or running, and frees what of SDL they hold. Their sounds stay silent, and
+// the cache keeps only whole ones.
+void EndSoundWork();
 
 // Sound state queries for the headless backend.
 bool SoundIsPlaying(int handle);  // 0: the file sound

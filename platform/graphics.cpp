@@ -308,10 +308,11 @@ long long ReadUpTo(int fd, void* to, std::size_t size) {
     const std::size_t blocks = (size + kSlice - 1) / kSlice;
     const auto length = [&](std::size_t i) { return std::min(kSlice, size - i * kSlice); };
     std::vector<long long> got(blocks);
-    RunInSlices(blocks, blocks, [&](std::size_t first, std::size_t end) {
+    const bool read = RunInSlices(blocks, blocks, [&](std::size_t first, std::size_t end) {
         for (std::size_t i = first; i < end; ++i)
             got[i] = ReadAt(fd, static_cast<char*>(to) + i * kSlice, length(i), static_cast<off_t>(i * kSlice));
     });
+    if (!read) return -1;
     // What was read without a gap: a file that shrank meanwhile ends at its first short slice.
     long long total = 0;
     for (std::size_t i = 0; i < blocks; ++i) {
@@ -386,9 +387,14 @@ using namespace platform;
 
 int LoadGraphFromFile(const char* path) {
     Record("LoadGraphFromFile", path);
-    FileBytes bytes;
-    if (!path || !ReadFileInto(TranslatePath(path), &bytes)) return -1;
-    std::unique_ptr<Image> img = DecodeBmp(std::move(bytes));
+    std::unique_ptr<Image> img;
+    try {
+        FileBytes bytes;
+        if (!path || !ReadFileInto(TranslatePath(path), &bytes)) return -1;
+        img = DecodeBmp(std::move(bytes));
+    } catch (const std::bad_alloc&) {
+        return -1;  // out of memory: a failed load like any other
+    }
     if (!img) return -1;
     img->key = g_gfx.colorKey;
     const int handle = g_gfx.next++;

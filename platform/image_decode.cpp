@@ -234,9 +234,8 @@ bool CopyPixels(SDL_Surface* s, std::uint32_t* out) {
     constexpr std::size_t kSliceBytes = 1u << 20;  // of the image's own pixels
     const std::size_t rowBytes = static_cast<std::size_t>(s->w) * sizeof(std::uint32_t);
     const std::size_t slices = rowBytes * static_cast<std::size_t>(s->h) / kSliceBytes;
-    RunInSlices(static_cast<std::size_t>(s->h), std::max<std::size_t>(slices, 1),
-                [&copy](std::size_t y0, std::size_t y1) { copy(static_cast<int>(y0), static_cast<int>(y1)); });
-    return true;
+    return RunInSlices(static_cast<std::size_t>(s->h), std::max<std::size_t>(slices, 1),
+                       [&copy](std::size_t y0, std::size_t y1) { copy(static_cast<int>(y0), static_cast<int>(y1)); });
 }
 
 // The surface's pixels into `block` (grown to fit, its old contents dropped),

@@ -425,6 +425,12 @@ public:
         return Bits(pads_[static_cast<std::size_t>(pad - 1)]);
     }
 
+    bool CloseRequested() override {
+        if (!window_) return false;
+        Drain();
+        return closed_;
+    }
+
     void LockAudio() override {
         if (audio_ != 0) SDL_LockAudioDevice(audio_);
     }

@@ -3,12 +3,17 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
-#include <future>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -206,69 +211,144 @@ std::unique_ptr<WavSource> PrepareWav(const void* data, std::size_t size) {
     return src;
 }
 
-// Runs SDL's converter over the whole file into out; false only when SDL fails.
-bool ConvertWav(WavSource& src, SoundData* out) {
-    bool ok = true;
-    if (src.len > 0) ok = SDL_AudioStreamPut(src.stream, src.buf, static_cast<int>(src.len)) == 0;
+// How many frames SDL's own resampler keeps back at the end of every put: the
+// reach of its filter, 512 frames of the file, more when it downsamples.
+std::size_t ResamplerHoldback(int rate) {
+    if (rate == kMixRate) return 0;
+    if (rate < kMixRate) return 512;
+    return static_cast<std::size_t>(std::ceil(512.0f * static_cast<float>(rate) / static_cast<float>(kMixRate)));
+}
+
+// Runs SDL's converter over the whole file into out. The file goes in in
+// pieces, and `stop` (when given) is asked before each: true ends the
+// conversion there. False when stopped or when SDL fails.
+//
+// Each piece spans whole periods of both rates, and the first one also what
+// SDL keeps back of it, so that every put starts where one of the whole file's
+// output frames starts: the pieces then give the samples one put of the whole
+// file gives (to within a step of rounding).
+bool ConvertWav(WavSource& src, SoundData* out, const std::function<bool()>& stop) {
+    constexpr std::size_t kPieceFrames = 16384;  // of the file: a few ms of work, even for libsamplerate
+    const auto rate = static_cast<std::size_t>(src.audio.freq);
+    const std::size_t period = rate / std::gcd(rate, static_cast<std::size_t>(kMixRate));
+    const std::size_t piece = period * std::max<std::size_t>(1, kPieceFrames / period);
+    const auto frameBytes = static_cast<std::size_t>(src.frameBytes);
+    const std::size_t inFrames = src.len / frameBytes;
+
+    out->samples.resize(static_cast<std::size_t>(src.frames) * kMixChannels);
+    auto* const to = reinterpret_cast<Uint8*>(out->samples.data());
+    const std::size_t bytes = out->samples.size() * sizeof(std::int16_t);
+    std::size_t got = 0;
+    // What the converter has ready, up to the sound's exact length.
+    auto take = [&] {
+        while (got < bytes) {
+            const int n = SDL_AudioStreamGet(src.stream, to + got, static_cast<int>(bytes - got));
+            if (n < 0) return false;
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        return true;
+    };
+    auto put = [&](const Uint8* p, std::size_t n) { return SDL_AudioStreamPut(src.stream, p, static_cast<int>(n)) == 0; };
+
+    for (std::size_t at = 0; at < inFrames;) {
+        if (stop && stop()) return false;
+        const std::size_t n = std::min(at == 0 ? piece + ResamplerHoldback(src.audio.freq) : piece, inFrames - at);
+        if (!put(src.buf + at * frameBytes, n * frameBytes) || !take()) return false;
+        at += n;
+    }
     // SDL's resampler keeps back a tail even through a flush: feed silence
     // after the sound and cut the output to its exact length.
-    if (ok) {
-        const int padFrames = 4096 + src.audio.freq / 10;
-        std::vector<Uint8> pad(static_cast<std::size_t>(padFrames) * static_cast<std::size_t>(src.frameBytes),
-                               src.audio.format == AUDIO_U8 ? 0x80 : 0);
-        ok = SDL_AudioStreamPut(src.stream, pad.data(), static_cast<int>(pad.size())) == 0;
-    }
-    if (ok) ok = SDL_AudioStreamFlush(src.stream) == 0;
-    if (!ok) return false;
-    out->samples.resize(static_cast<std::size_t>(src.frames) * kMixChannels);
-    const int bytes = static_cast<int>(out->samples.size() * sizeof(std::int16_t));
-    int got = 0;
-    while (got < bytes) {
-        const int n = SDL_AudioStreamGet(src.stream, reinterpret_cast<Uint8*>(out->samples.data()) + got, bytes - got);
-        if (n < 0) return false;
-        if (n == 0) break;
-        got += n;
-    }
+    const std::size_t padFrames = 4096 + rate / 10;
+    std::vector<Uint8> pad(padFrames * frameBytes, src.audio.format == AUDIO_U8 ? 0x80 : 0);
+    if (!put(pad.data(), pad.size()) || SDL_AudioStreamFlush(src.stream) != 0) return false;
     // Whatever SDL did not deliver stays silent (the vector is zeroed).
-    return true;
+    return take();
 }
 
 // A file's conversion to the mixer's format. It runs on a background thread so
 // that a scene's load does not wait for its tunes to be resampled; whoever needs
-// the samples first and finds it not yet begun runs it itself.
+// the samples first and finds it not yet begun runs it itself. It ends whole,
+// or failed with no samples: SDL failed, memory ran out, or it was stopped
+// (the platform ending, or the window closing while the game's thread ran it).
 class Conversion {
 public:
     Conversion(std::unique_ptr<WavSource> source, std::shared_ptr<SoundData> out)
-        : source_(std::move(source)), out_(std::move(out)), done_(finished_.get_future()) {}
+        : source_(std::move(source)), out_(std::move(out)) {}
 
-    // Converts, unless some thread has already begun to.
-    void Run() {
-        if (claimed_.exchange(true)) return;
-        bool converted = false;
+    // Converts, unless some thread has already begun to or it was stopped.
+    // `onGameThread`: the window closing stops it too.
+    void Run(bool onGameThread) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (state_ != State::kQueued) return;
+            state_ = State::kRunning;
+        }
+        auto stop = [this, onGameThread] { return stop_.load() || (onGameThread && CurrentBackend()->CloseRequested()); };
+        bool whole = false;
         try {
-            converted = ConvertWav(*source_, out_.get());
+            whole = ConvertWav(*source_, out_.get(), stop);
         } catch (const std::bad_alloc&) {
         }
-        if (!converted) {
-            out_->samples.clear();  // only running out of memory gets here: the sound stays silent
+        End(whole);
+    }
+
+    // Waits until it has ended (true), or until the window closes while
+    // another thread still runs it (false).
+    bool Finish() {
+        Run(true);
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!ended_.wait_for(lock, std::chrono::milliseconds(10), [this] { return state_ >= State::kWhole; })) {
+            lock.unlock();
+            const bool closing = CurrentBackend()->CloseRequested();
+            lock.lock();
+            if (closing && state_ < State::kWhole) return false;
+        }
+        return true;
+    }
+
+    // Before the platform ends: a queued conversion ends at once, a running
+    // one at its next piece (wait for the background jobs to see it end).
+    void Stop() {
+        stop_ = true;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (state_ != State::kQueued) return;
+            state_ = State::kRunning;
+        }
+        End(false);
+    }
+
+    bool Failed() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return state_ == State::kFailed;
+    }
+
+private:
+    enum class State { kQueued, kRunning, kWhole, kFailed };
+
+    // Frees SDL's part before anyone learns it has ended.
+    void End(bool whole) {
+        if (!whole) {
+            out_->samples.clear();
+            out_->samples.shrink_to_fit();
             SDL_ClearError();
         }
         source_.reset();
         out_.reset();
-        finished_.set_value();
-    }
-    // Returns once the samples are complete.
-    void Finish() {
-        Run();
-        done_.wait();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            state_ = whole ? State::kWhole : State::kFailed;
+        }
+        ended_.notify_all();
     }
 
-private:
     std::unique_ptr<WavSource> source_;
     std::shared_ptr<SoundData> out_;
-    std::atomic<bool> claimed_{false};
-    std::promise<void> finished_;
-    std::future<void> done_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    State state_ = State::kQueued;
 };
 
 // A loaded file: its samples, and while they are still being made, the
@@ -279,7 +359,9 @@ struct LoadedSound {
 };
 
 // Decoded files by path, size and modification time: scenes load the same
-// tunes again and again, and the file sound is started by name each time.
+// tunes again and again, and the file sound is started by name each time. A
+// conversion still running is shared from here too; one that failed is dropped
+// at the next lookup, so that a later load tries again.
 struct CachedSound {
     std::string path;
     off_t size;
@@ -291,15 +373,27 @@ std::vector<CachedSound> g_cache;
 std::size_t g_cacheBytes = 0;
 constexpr std::size_t kCacheLimit = 256u << 20;
 
+void CountCache() {
+    g_cacheBytes = 0;
+    for (const CachedSound& c : g_cache) g_cacheBytes += c.bytes;
+}
+
+// Every conversion not yet known to have ended, to be stopped before the
+// platform ends (SDL's converters must not outlive it).
+std::vector<std::weak_ptr<Conversion>> g_conversions;
+
 LoadedSound LoadWavFile(const char* path) {
     if (!path) return {};
     const std::string p = TranslatePath(path);
     struct stat st;
     if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    for (const CachedSound& c : g_cache) {
-        if (c.path == p && c.size == st.st_size && c.mtime.tv_sec == st.st_mtim.tv_sec &&
-            c.mtime.tv_nsec == st.st_mtim.tv_nsec) {
-            return c.sound;
+    for (auto c = g_cache.begin(); c != g_cache.end(); ++c) {
+        if (c->path == p && c->size == st.st_size && c->mtime.tv_sec == st.st_mtim.tv_sec &&
+            c->mtime.tv_nsec == st.st_mtim.tv_nsec) {
+            if (!c->sound.conversion || !c->sound.conversion->Failed()) return c->sound;
+            g_cache.erase(c);
+            CountCache();
+            break;
         }
     }
     FileBytes bytes;
@@ -310,7 +404,9 @@ LoadedSound LoadWavFile(const char* path) {
     const std::size_t bytesUsed = static_cast<std::size_t>(source->frames) * kMixChannels * sizeof(std::int16_t);
     auto data = std::make_shared<SoundData>();
     LoadedSound loaded{data, std::make_shared<Conversion>(std::move(source), data)};
-    RunInBackground([c = loaded.conversion] { c->Run(); });
+    std::erase_if(g_conversions, [](const std::weak_ptr<Conversion>& c) { return c.expired(); });
+    g_conversions.push_back(loaded.conversion);
+    RunInBackground([c = loaded.conversion] { c->Run(false); });
     if (g_cacheBytes + bytesUsed > kCacheLimit) {
         g_cache.clear();
         g_cacheBytes = 0;
@@ -318,19 +414,38 @@ LoadedSound LoadWavFile(const char* path) {
     if (bytesUsed <= kCacheLimit) {
         std::erase_if(g_cache, [&p](const CachedSound& c) { return c.path == p; });
         g_cache.push_back(CachedSound{p, st.st_size, st.st_mtim, loaded, bytesUsed});
-        g_cacheBytes = 0;
-        for (const CachedSound& c : g_cache) g_cacheBytes += c.bytes;
+        CountCache();
     }
     return loaded;
 }
 
+// Whether a sound's conversion has ended, waiting for it where it has not: a
+// start must not show the mixer samples still being made. False when the
+// window closed during the wait: the game is ending, and the sound stays off.
+bool Ready(std::shared_ptr<Conversion>& conversion) {
+    if (!conversion) return true;
+    if (!conversion->Finish()) return false;
+    conversion.reset();
+    return true;
+}
+
 }  // namespace
+
+void EndSoundWork() {
+    for (const std::weak_ptr<Conversion>& c : g_conversions) {
+        if (const std::shared_ptr<Conversion> live = c.lock()) live->Stop();
+    }
+    g_conversions.clear();
+    FinishBackgroundJobs();  // the running ones stop at their next piece
+    std::erase_if(g_cache, [](const CachedSound& c) { return c.sound.conversion && c.sound.conversion->Failed(); });
+    CountCache();
+}
 
 std::shared_ptr<const SoundData> DecodeWav(const void* data, std::size_t size) {
     std::unique_ptr<WavSource> source = PrepareWav(data, size);
     if (!source) return nullptr;
     auto out = std::make_shared<SoundData>();
-    if (!ConvertWav(*source, out.get())) {
+    if (!ConvertWav(*source, out.get(), nullptr)) {
         SDL_ClearError();
         return nullptr;
     }
@@ -379,7 +494,7 @@ void AdvanceVoices(std::uint64_t frames) {
 }
 
 void ResetSounds() {
-    FinishBackgroundJobs();
+    EndSoundWork();
     std::vector<std::unique_ptr<Voice>> old;
     std::shared_ptr<const SoundData> oldFile;
     {
@@ -410,7 +525,12 @@ using namespace platform;
 
 int LoadSoundFromFile(const char* path) {
     Record("LoadSoundFromFile", path);
-    LoadedSound sound = LoadWavFile(path);
+    LoadedSound sound;
+    try {
+        sound = LoadWavFile(path);
+    } catch (const std::bad_alloc&) {
+        return -1;  // out of memory: a failed load like any other
+    }
     if (!sound.data) return -1;
     auto voice = std::make_unique<Voice>();
     voice->data = std::move(sound.data);
@@ -426,10 +546,7 @@ int StartSoundHandle(int handle, int playType, int fromStart) {
     Record("StartSoundHandle", handle, playType, fromStart);
     // Only this thread changes the handle table, so the voice is looked up
     // without the lock, and a conversion still running holds up no mixing.
-    if (Voice* waiting = Find(handle); waiting && waiting->conversion) {
-        waiting->conversion->Finish();
-        waiting->conversion.reset();
-    }
+    if (Voice* waiting = Find(handle); waiting && !Ready(waiting->conversion)) return -1;
     AudioLock lock;
     Voice* v = Find(handle);
     if (!v) return -1;
@@ -483,13 +600,17 @@ int FreeAllSoundHandles(int logFlag) {
 int StartFileSound(const char* path, int playType) {
     Record("StartFileSound", path, playType);
     g_snd.filePath = path ? path : "";
-    LoadedSound sound = LoadWavFile(path);
-    if (sound.conversion) sound.conversion->Finish();
+    LoadedSound sound;
+    try {
+        sound = LoadWavFile(path);
+    } catch (const std::bad_alloc&) {
+    }
+    const bool ready = Ready(sound.conversion);
     std::shared_ptr<const SoundData> old;
     AudioLock lock;
     old = std::move(g_snd.fileVoice.data);
     g_snd.fileVoice = Voice{};
-    if (!sound.data) return -1;
+    if (!sound.data || !ready) return -1;
     g_snd.fileVoice.data = std::move(sound.data);
     g_snd.fileVoice.loop = playType == 3;
     g_snd.fileVoice.playing = true;

@@ -73,6 +73,7 @@ int InitPlatform() {
 int EndPlatform() {
     Record("EndPlatform");
     if (g_sys.initialized) {
+        EndSoundWork();  // SDL's sound converters must not outlive SDL
         CurrentBackend()->End();
         g_sys.initialized = false;
     }
