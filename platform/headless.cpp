@@ -61,6 +61,8 @@ public:
         return s.closed ? -1 : 0;
     }
 
+    bool CloseRequested() override { return S().closed; }
+
     void Present(const std::uint32_t* pixels) override {
         State& s = S();
         if (platform::g_record.compose && s.options.keepPresented) {

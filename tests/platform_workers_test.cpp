@@ -1,16 +1,35 @@
 // The loads' background threads: slices cover their range exactly once however
 // the count and the threads fall, a caller never waits on threads that are busy
-// elsewhere, and finishing completes every job handed over.
+// elsewhere, finishing completes every job handed over, and neither a job that
+// throws nor memory running out while slices are handed over ends the program
+// or leaves a slice to run after its caller has returned.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <functional>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "platform/core.h"
+
+namespace {
+// The n-th allocation from now on this thread throws (0: none does).
+thread_local int t_failAllocation = 0;
+}  // namespace
+
+void* operator new(std::size_t n) {
+    if (t_failAllocation > 0 && --t_failAllocation == 0) throw std::bad_alloc();
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -79,6 +98,65 @@ TEST(WorkersTest, FinishingCompletesEveryJobHandedOver) {
     }
     platform::FinishBackgroundJobs();
     EXPECT_EQ(done.load(), 50);
+}
+
+TEST(WorkersTest, AJobThatThrowsEndsAloneAndTheThreadsWorkOn) {
+    for (int i = 0; i < 8; ++i) {
+        platform::RunInBackground([] { throw std::runtime_error("a job's own failure"); });
+        platform::RunInBackground([] { throw std::bad_alloc(); });
+    }
+    platform::FinishBackgroundJobs();
+    std::atomic<int> done{0};
+    for (int i = 0; i < 8; ++i) platform::RunInBackground([&done] { ++done; });
+    platform::FinishBackgroundJobs();
+    EXPECT_EQ(done.load(), 8);
+}
+
+// A slice that throws, wherever it runs, fails the whole; every other slice
+// still runs once, and the exception goes no further.
+TEST(WorkersTest, ASliceThatThrowsFailsTheWholeAndNothingElse) {
+    for (const std::size_t bad : {std::size_t{0}, std::size_t{37}, std::size_t{99}}) {
+        SCOPED_TRACE("throwing at " + std::to_string(bad));
+        std::vector<std::atomic<int>> seen(100);
+        bool ok = true;
+        EXPECT_NO_THROW(ok = platform::RunInSlices(100, 8, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) ++seen[i];
+            if (begin <= bad && bad < end) throw std::runtime_error("a slice's failure");
+        }));
+        EXPECT_FALSE(ok);
+        for (std::size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i].load(), 1) << "index " << i;
+    }
+    EXPECT_TRUE(platform::RunInSlices(100, 8, [](std::size_t, std::size_t) {}));
+}
+
+// Memory running out at each allocation in turn while the slices are handed
+// over: the caller does what no thread took, nothing escapes, and no slice
+// runs after it has returned (the slices reach the caller's own state).
+TEST(WorkersTest, MemoryRunningOutWhileSlicesAreHandedOverLeavesNoneBehind) {
+    ASSERT_GT(platform::BackgroundThreads(), 0u);
+    for (int n = 1; n <= 24; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n) + " fails");
+        std::vector<std::atomic<int>> seen(64);
+        std::atomic<bool> returned{false};
+        std::atomic<int> late{0};
+        bool ok = false;
+        const std::function<void(std::size_t, std::size_t)> part = [&](std::size_t begin, std::size_t end) {
+            if (returned) ++late;
+            for (std::size_t i = begin; i < end; ++i) ++seen[i];
+        };
+        t_failAllocation = n;
+        try {
+            ok = platform::RunInSlices(64, 8, part);
+        } catch (const std::bad_alloc&) {
+            ADD_FAILURE() << "running out of memory left RunInSlices";
+        }
+        t_failAllocation = 0;
+        returned = true;
+        platform::FinishBackgroundJobs();  // whatever was still queued
+        EXPECT_EQ(late.load(), 0) << "a slice ran after RunInSlices returned";
+        EXPECT_TRUE(ok);
+        for (std::size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i].load(), 1) << "index " << i;
+    }
 }
 
 }  // namespace

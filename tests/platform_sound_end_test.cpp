@@ -1,0 +1,255 @@
+// Sound conversions and the end of the platform: ending it stops every
+// conversion and frees what of SDL they hold (with SDL's libsamplerate in use
+// too, which SDL unloads as it ends), a start that waits on a conversion gives
+// up once the window is closed, and a conversion that failed is not handed to
+// a later load of its file.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+// A tune of `seconds` at 22050 Hz, a few hundred milliseconds of resampling a minute.
+std::string WriteTune(const std::string& dir, int number, int seconds) {
+    std::vector<std::int16_t> mono(static_cast<std::size_t>(seconds) * 22050);
+    for (std::size_t f = 0; f < mono.size(); ++f)
+        mono[f] = static_cast<std::int16_t>((static_cast<int>(f) * (number + 3) % 4000 - 2000) * 8);
+    const std::string path = dir + "/tune" + std::to_string(number) + ".wav";
+    testfiles::WriteFile(path, testfiles::MakeWav(mono, 1, 22050));
+    return path;
+}
+
+// SDL's allocations through counting functions: the large ones still held (a
+// file's samples, a converter's buffers; not the small buffers SDL keeps for
+// each thread), and on request the large ones failing (not the small ones:
+// SDL recurses when it cannot allocate a thread's error message).
+class SdlMemory {
+public:
+    SdlMemory() {
+        SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
+        SDL_SetMemoryFunctions(Malloc, Calloc, Realloc, Free);
+    }
+    ~SdlMemory() { SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_); }
+    SdlMemory(const SdlMemory&) = delete;
+    SdlMemory& operator=(const SdlMemory&) = delete;
+
+    static std::size_t LargeBytesHeld() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::size_t total = 0;
+        for (const auto& [p, n] : held_) total += n;
+        return total;
+    }
+    static void Fail(bool fail) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        failing_ = fail;
+    }
+
+private:
+    static constexpr std::size_t kLarge = 64u << 10;
+
+    static void* Note(void* p, std::size_t n) {
+        if (p && n >= kLarge) held_[p] = n;
+        return p;
+    }
+    static void* Malloc(std::size_t n) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return failing_ && n >= kLarge ? nullptr : Note(malloc_(n), n);
+    }
+    static void* Calloc(std::size_t k, std::size_t n) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return failing_ && k * n >= kLarge ? nullptr : Note(calloc_(k, n), k * n);
+    }
+    static void* Realloc(void* p, std::size_t n) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (failing_ && n >= kLarge) return nullptr;
+        void* q = realloc_(p, n);
+        if (q || n == 0) held_.erase(p);
+        return Note(q, n);
+    }
+    static void Free(void* p) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_.erase(p);
+        free_(p);
+    }
+
+    static inline SDL_malloc_func malloc_ = nullptr;
+    static inline SDL_calloc_func calloc_ = nullptr;
+    static inline SDL_realloc_func realloc_ = nullptr;
+    static inline SDL_free_func free_ = nullptr;
+    static inline std::mutex mutex_;
+    static inline std::unordered_map<void*, std::size_t> held_;
+    static inline bool failing_ = false;
+};
+
+// Every background thread kept busy until released, so that what is handed
+// over meanwhile stays queued and a start runs it on the game's thread.
+class BusyThreads {
+public:
+    BusyThreads() {
+        threads_ = static_cast<int>(platform::BackgroundThreads());
+        for (int i = 0; i < threads_; ++i) {
+            platform::RunInBackground([this] {
+                std::unique_lock<std::mutex> lock(mutex_);
+                ++held_;
+                cv_.notify_all();
+                cv_.wait(lock, [this] { return released_; });
+            });
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        cv_.wait(lock, [this] { return held_ == threads_; });
+    }
+    ~BusyThreads() { Release(); }
+    void Release() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            released_ = true;
+        }
+        cv_.notify_all();
+        platform::FinishBackgroundJobs();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    int threads_ = 0;
+    int held_ = 0;
+    bool released_ = false;
+};
+
+class SoundEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = testfiles::MakeTempDir();
+        headless::Install();
+    }
+    void TearDown() override { headless::Uninstall(); }
+
+    // Whether handle, started now, plays exactly what DecodeWav makes of the file.
+    testing::AssertionResult PlaysWhole(int handle, const std::string& path) {
+        const std::vector<std::uint8_t> bytes = testfiles::ReadFile(path);
+        const auto want = platform::DecodeWav(bytes.data(), bytes.size());
+        if (!want) return testing::AssertionFailure() << "DecodeWav refused " << path;
+        if (StartSoundHandle(handle, 1, 1) != 0) return testing::AssertionFailure() << "not started";
+        std::vector<float> out(want->samples.size(), 0.0f);
+        platform::MixFrames(out.data(), static_cast<int>(want->frames()));
+        HaltSoundHandle(handle);
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            if (out[k] != static_cast<float>(want->samples[k]) * (1.0f / 32768.0f))
+                return testing::AssertionFailure() << "sample " << k << " of " << out.size();
+        }
+        return testing::AssertionSuccess();
+    }
+    // Mixes a frame; whether the handle still plays after it.
+    static bool PlaysOn(int handle) {
+        float out[2] = {0.0f, 0.0f};
+        platform::MixFrames(out, 1);
+        return headless::IsSoundPlaying(handle);
+    }
+
+    std::string dir_;
+};
+
+TEST_F(SoundEndTest, EndingThePlatformStopsTheConversionsAndFreesWhatOfSdlTheyHold) {
+    std::vector<std::string> tunes;
+    for (int i = 0; i < 4; ++i) tunes.push_back(WriteTune(dir_, i, 60));
+    ASSERT_EQ(InitPlatform(), 0);
+    {
+        SdlMemory sdl;
+        for (const std::string& t : tunes) ASSERT_GT(LoadSoundFromFile(t.c_str()), 0);
+        EXPECT_GT(SdlMemory::LargeBytesHeld(), 0u) << "the loads hold nothing of SDL: nothing is being converted";
+        FreeAllSoundHandles(0);
+        EndPlatform();  // at once: the conversions are queued or running
+        EXPECT_EQ(SdlMemory::LargeBytesHeld(), 0u) << "SDL memory is still held by conversions after the end";
+    }
+    // The stopped conversions are not kept: the tunes load whole again.
+    ASSERT_EQ(InitPlatform(), 0);
+    for (const std::string& t : tunes) {
+        const int h = LoadSoundFromFile(t.c_str());
+        ASSERT_GT(h, 0);
+        EXPECT_TRUE(PlaysWhole(h, t)) << t;
+    }
+    EndPlatform();
+}
+
+TEST_F(SoundEndTest, AFailedConversionIsNotHandedToALaterLoad) {
+    const std::string tune = WriteTune(dir_, 0, 5);
+    int failed = 0;
+    {
+        BusyThreads busy;
+        failed = LoadSoundFromFile(tune.c_str());
+        ASSERT_GT(failed, 0);
+        SdlMemory sdl;
+        SdlMemory::Fail(true);  // the conversion, run by the start, runs out of memory
+        StartSoundHandle(failed, 1, 1);
+        SdlMemory::Fail(false);
+        EXPECT_FALSE(PlaysOn(failed)) << "the conversion did not fail: the test shows nothing";
+    }
+    const int again = LoadSoundFromFile(tune.c_str());
+    ASSERT_GT(again, failed);
+    EXPECT_TRUE(PlaysWhole(again, tune));
+    EXPECT_FALSE(PlaysOn(failed));  // the failed one stays silent
+}
+
+// The player closes the window while a start converts a long tune on the
+// game's thread: the conversion stops at its next piece and the sound stays
+// off, so that the game reaches its end without converting the rest.
+TEST_F(SoundEndTest, AStartGivesUpOnceTheWindowIsClosed) {
+    const std::string tune = WriteTune(dir_, 1, 60);
+    BusyThreads busy;
+    const int h = LoadSoundFromFile(tune.c_str());
+    ASSERT_GT(h, 0);
+    headless::CloseWindow();
+    StartSoundHandle(h, 3, 1);
+    EXPECT_FALSE(PlaysOn(h));
+}
+
+// The real backend: the platform ended at once after long tunes were loaded,
+// with SDL resampling through libsamplerate (which SDL unloads as it ends) and
+// through its own resampler, then the program's own end (static destructors
+// and all). Each in a child process, where a fault would show as its status.
+class SoundEndSdlTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SoundEndSdlTest, TheProgramEndsInOrderWhileLongTunesConvert) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (*GetParam()) {
+        setenv("SDL_AUDIO_RESAMPLING_MODE", GetParam(), 1);
+    } else {
+        unsetenv("SDL_AUDIO_RESAMPLING_MODE");
+    }
+    if (InitPlatform() != 0) GTEST_SKIP() << "SDL's offscreen video driver is not available here";
+    EndPlatform();
+    const std::string dir = testfiles::MakeTempDir();
+    const std::string tunes[] = {WriteTune(dir, 0, 120), WriteTune(dir, 1, 120)};
+    EXPECT_EXIT(
+        {
+            if (InitPlatform() != 0) std::exit(3);
+            for (const std::string& t : tunes) {
+                if (LoadSoundFromFile(t.c_str()) <= 0) std::exit(4);
+            }
+            FreeAllGraphHandles(0);
+            FreeAllSoundHandles(0);
+            EndPlatform();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Resamplers, SoundEndSdlTest, testing::Values("medium", ""),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(*info.param ? info.param : "builtin");
+                         });
+
+}  // namespace
