@@ -2,12 +2,14 @@
 // symbolic links, short files, the frame delay's bounds, unreadable saves).
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -282,15 +284,47 @@ TEST_F(SaveFileTest, AFileThatCannotBeCreatedKeepsTheOldSave) {
     std::filesystem::remove("save0.tmp");
 }
 
+// For its lifetime no file may grow past `bytes`: a write beyond fails
+// (EFBIG) as it would on a full disk, rather than raising SIGXFSZ. Kept around
+// one call only, so the test's own output is not cut short.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        set_ = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool Set() const { return set_; }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+    bool set_ = false;
+};
+
+bool Exists(const std::string& path) {
+    return std::filesystem::symlink_status(path).type() != std::filesystem::file_type::not_found;
+}
+
 TEST_F(SaveFileTest, AWriteThatFailsOnTheWayKeepsTheOldSave) {
     const Bytes old(44, 3);
     testfiles::WriteFile("save0", old);
-    // Every write to the temporary file fails with "no space left".
-    ASSERT_EQ(symlink("/dev/full", "save0.tmp"), 0);
     g_firstRunDone = 1;
-    WriteSaveFile();
+    {
+        FileSizeLimit limit(20);  // the temporary file fills up after 20 bytes
+        ASSERT_TRUE(limit.Set());
+        WriteSaveFile();
+    }
     EXPECT_EQ(SaveBytes(), old);
-    EXPECT_FALSE(std::filesystem::is_symlink("save0.tmp")) << "the failed temporary is removed";
+    EXPECT_FALSE(Exists("save0.tmp")) << "the failed temporary is removed";
 }
 
 // Correction: a save0 that is a symbolic link stays one; the file at the end
@@ -375,13 +409,15 @@ TEST_F(SaveFileTest, AFailedWriteBehindALinkKeepsTheOldTarget) {
     const Bytes old(44, 3);
     testfiles::WriteFile("sync/quorvane.sav", old);
     ASSERT_EQ(symlink("sync/quorvane.sav", "save0"), 0);
-    // The temporary beside the target: every write to it fails with "no space left".
-    ASSERT_EQ(symlink("/dev/full", "sync/quorvane.sav.tmp"), 0);
     g_firstRunDone = 1;
-    WriteSaveFile();
+    {
+        FileSizeLimit limit(20);  // the temporary beside the target fills up after 20 bytes
+        ASSERT_TRUE(limit.Set());
+        WriteSaveFile();
+    }
     EXPECT_TRUE(std::filesystem::is_symlink("save0"));
     EXPECT_EQ(testfiles::ReadFile("sync/quorvane.sav"), old);
-    EXPECT_FALSE(std::filesystem::is_symlink("sync/quorvane.sav.tmp")) << "the failed temporary is removed";
+    EXPECT_FALSE(Exists("sync/quorvane.sav.tmp")) << "the failed temporary is removed";
 }
 
 TEST_F(SaveFileTest, ASaveThatCannotBeReplacedStaysAndTheGameGoesOn) {
