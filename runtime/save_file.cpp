@@ -3,13 +3,17 @@
 //
 // Corrections: the file is written to "save0.tmp" beside it and renamed over
 // "save0" only when every byte reached the disk, so a failed or interrupted
-// write keeps the previous save; a "save0" that is a symbolic link (a save kept
-// in a synced folder) stays one: the file at the end of its chain is what is
-// written, through a temporary beside it; a file shorter than 41 values leaves
-// the missing values at their defaults; a frame delay read outside 0..59 is
-// brought to the nearer bound; a "save0" that is there but cannot be read (no
-// permission, a folder, a loop of links) gives the defaults, as a missing one
-// does, but is said once on standard error and never written over in this run.
+// write keeps the previous save; the temporary is made new each time, whatever
+// stood at its name removed first and a link there never followed (a folder
+// there is left alone, and then nothing is written); a "save0" that is a
+// symbolic link (a save kept in a synced folder) stays one: the file at the
+// end of its chain is what is written, through a temporary beside it; a file
+// shorter than 41 values leaves the missing values at their defaults; a frame
+// delay read outside 0..59 is brought to the nearer bound; a "save0" that is
+// there but cannot be read (no permission, a folder, a loop of links) gives
+// the defaults, as a missing one does, but is said once on standard error and
+// never written over in this run.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +89,18 @@ void LeaveUnreadableSave(int err) {
     qv_saveUnreadable = true;
 }
 
+// All of `bytes` to `fd`, through short writes and interruptions.
+bool WriteAll(int fd, const unsigned char* bytes, std::size_t count) {
+    while (count > 0) {
+        const ssize_t n = ::write(fd, bytes, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 void WriteSaveFile() {
@@ -96,22 +112,26 @@ void WriteSaveFile() {
     // "save0.tmp" unless save0 is a link: the temporary lies beside the file
     // it replaces, so the rename stays in one folder and is atomic.
     const std::string temp = target.string() + ".tmp";
-    // Opened by its exact name, as std::rename takes it: the platform's
-    // lookup without regard to case could hand us a stray "SAVE0.TMP", and
-    // the rename would then never find what was written.
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return;  // nothing written, no message; the save stays as it was
-    bool ok = true;
+    // Whatever stands at the temporary name goes first, and the file is then
+    // made new: a link planted there must not get the save written through
+    // it, nor be renamed over save0. A folder there is not removed (it may
+    // hold something): the unlink fails and nothing is written. Both by the
+    // exact name, as the rename takes it: the platform's lookup without
+    // regard to case could hand us a stray "SAVE0.TMP", and the rename would
+    // then never find what was written.
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return;  // nothing written, no message; the save stays as it was
+    unsigned char bytes[2 * kValueCount];
+    std::size_t count = 0;
     for (const int32_t* value : kSaveValues) {
         const unsigned char low = static_cast<unsigned char>(*value & 0xff);
-        if (low == 10) {
-            ok = ok && std::fputc(13, f) != EOF;
-        }
-        ok = ok && std::fputc(low, f) != EOF;
+        if (low == 10) bytes[count++] = 13;
+        bytes[count++] = low;
     }
-    ok = ok && std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) std::remove(temp.c_str());
+    bool ok = WriteAll(fd, bytes, count) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) ::unlink(temp.c_str());
 }
 
 void ReadSaveFile() {

@@ -420,6 +420,66 @@ TEST_F(SaveFileTest, AFailedWriteBehindALinkKeepsTheOldTarget) {
     EXPECT_FALSE(Exists("sync/quorvane.sav.tmp")) << "the failed temporary is removed";
 }
 
+// A link planted at the temporary name is removed, never written through:
+// neither the file it points to nor a file at the end of a dangling one, nor
+// the file a hard link there shares.
+TEST_F(SaveFileTest, ALinkAtTheTemporaryNameIsNotFollowed) {
+    enum Plant { kLinkToAFile, kDanglingLink, kHardLink };
+    struct Case {
+        const char* what;
+        bool linkedSave;  // save0 a link to sync/quorvane.sav
+        Plant plant;
+    };
+    const Case cases[] = {
+        {"plain save, link to a file", false, kLinkToAFile},
+        {"plain save, dangling link", false, kDanglingLink},
+        {"plain save, hard link", false, kHardLink},
+        {"linked save, link to a file", true, kLinkToAFile},
+        {"linked save, dangling link", true, kDanglingLink},
+        {"linked save, hard link", true, kHardLink},
+    };
+    const Bytes victim = {'k', 'e', 'e', 'p', 10, 0};
+    const std::string here = std::filesystem::current_path().string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("sync");
+        for (const char* name : {"save0", "save0.tmp", "victim"}) std::filesystem::remove(name);
+        std::filesystem::create_directory("sync");
+        const std::string target = c.linkedSave ? "sync/quorvane.sav" : "save0";
+        testfiles::WriteFile(target, Bytes(44, 3));
+        if (c.linkedSave) {
+            ASSERT_EQ(symlink("sync/quorvane.sav", "save0"), 0);
+        }
+        const bool victimExists = c.plant != kDanglingLink;
+        if (victimExists) testfiles::WriteFile("victim", victim);
+        const std::string planted = target + ".tmp";
+        if (c.plant == kHardLink) {
+            ASSERT_EQ(link("victim", planted.c_str()), 0);
+        } else {
+            ASSERT_EQ(symlink((here + "/victim").c_str(), planted.c_str()), 0);
+        }
+
+        RestoreProgramStartState();
+        g_firstRunDone = 1;
+        g_frameDelay = 10;
+        WriteSaveFile();
+        if (victimExists) {
+            EXPECT_EQ(testfiles::ReadFile("victim"), victim);
+        } else {
+            EXPECT_FALSE(Exists("victim")) << "the dangling link's target was created";
+        }
+        EXPECT_EQ(std::filesystem::is_symlink("save0"), c.linkedSave);
+        EXPECT_EQ(std::filesystem::symlink_status(target).type(), std::filesystem::file_type::regular);
+        Bytes expected(45, 0);
+        expected[0] = 1;
+        expected[4] = 13;
+        expected[5] = 10;
+        expected[6] = 1;  // the music option's default
+        EXPECT_EQ(testfiles::ReadFile(target), expected);
+        EXPECT_TRUE(NoTemporaryFileLeft());
+    }
+}
+
 TEST_F(SaveFileTest, ASaveThatCannotBeReplacedStaysAndTheGameGoesOn) {
     std::filesystem::create_directory("save0");  // rename over it fails
     g_firstRunDone = 1;
