@@ -5,13 +5,14 @@
 // "save0" only when every byte reached the disk, so a failed or interrupted
 // write keeps the previous save; the temporary is made new each time, whatever
 // stood at its name removed first and a link there never followed (a folder
-// there is left alone, and then nothing is written); a "save0" that is a
-// symbolic link (a save kept in a synced folder) stays one: the file at the
-// end of its chain is what is written, through a temporary beside it; a file
-// shorter than 41 values leaves the missing values at their defaults; a frame
-// delay read outside 0..59 is brought to the nearer bound; a "save0" that is
-// there but cannot be read (no permission, a folder, a loop of links) gives
-// the defaults, as a missing one does, but is said once on standard error and
+// there is left alone, and then nothing is written), and it takes the
+// permission bits of the save it replaces; a "save0" that is a symbolic link
+// (a save kept in a synced folder) stays one: the file at the end of its chain
+// is what is written, through a temporary beside it; a file shorter than 41
+// values leaves the missing values at their defaults; a frame delay read
+// outside 0..59 is brought to the nearer bound; a "save0" that is there but
+// cannot be read (no permission, a folder, a loop of links) gives the
+// defaults, as a missing one does, but is said once on standard error and
 // never written over in this run.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -120,8 +121,19 @@ void WriteSaveFile() {
     // regard to case could hand us a stray "SAVE0.TMP", and the rename would
     // then never find what was written.
     if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return;
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // The new file takes the permission bits of the save it replaces (a
+    // player's private or read-only save stays so); a first save gets the
+    // umask's, as any new file. It is created with no more bits than it will
+    // keep, so that no one it is kept from can open it in between.
+    struct stat replaced {};
+    const bool replacing = ::lstat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
+    const mode_t keep = replaced.st_mode & 07777;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          replacing ? keep & 0777 : 0666);
     if (fd < 0) return;  // nothing written, no message; the save stays as it was
+    // A folder that refuses modes (FAT, some synced mounts) still gets the
+    // save: the bytes matter more than the bits.
+    if (replacing) (void)::fchmod(fd, keep);
     unsigned char bytes[2 * kValueCount];
     std::size_t count = 0;
     for (const int32_t* value : kSaveValues) {

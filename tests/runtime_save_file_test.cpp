@@ -480,6 +480,65 @@ TEST_F(SaveFileTest, ALinkAtTheTemporaryNameIsNotFollowed) {
     }
 }
 
+// The process's umask for its lifetime.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : saved_(umask(mask)) {}
+    ~Umask() { umask(saved_); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t saved_;
+};
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 07777;
+}
+
+// A save the player made private (or read-only) stays so after a write,
+// whatever the umask; a new one gets the umask's bits as any new file does.
+TEST_F(SaveFileTest, AWriteKeepsTheSavesPermissions) {
+    struct Case {
+        bool linkedSave;  // save0 a link to sync/quorvane.sav: its target's bits count
+        mode_t mode;      // the existing save's; 0: there is none
+        mode_t mask;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {false, 0600, 022, 0600}, {false, 0640, 077, 0640}, {false, 0400, 022, 0400},
+        {true, 0600, 022, 0600},  {true, 0640, 0, 0640},    {false, 0, 027, 0640},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.linkedSave ? "linked" : "plain") << " save, mode 0" << std::oct
+                                          << c.mode << ", umask 0" << c.mask);
+        std::filesystem::remove_all("sync");
+        std::filesystem::remove("save0");
+        std::filesystem::create_directory("sync");
+        const std::string target = c.linkedSave ? "sync/quorvane.sav" : "save0";
+        if (c.linkedSave) {
+            ASSERT_EQ(symlink("sync/quorvane.sav", "save0"), 0);
+        }
+        if (c.mode != 0) {
+            testfiles::WriteFile(target, Bytes(44, 3));
+            ASSERT_EQ(chmod(target.c_str(), c.mode), 0);
+        }
+        RestoreProgramStartState();
+        g_firstRunDone = 1;
+        {
+            Umask mask(c.mask);
+            WriteSaveFile();
+        }
+        EXPECT_EQ(ModeOf(target), c.expected) << std::oct << ModeOf(target);
+        chmod(target.c_str(), 0600);  // readable here even when not root
+        const Bytes b = testfiles::ReadFile(target);
+        ASSERT_EQ(b.size(), 44u);
+        EXPECT_EQ(b[0], 1) << "the write landed";
+        EXPECT_TRUE(NoTemporaryFileLeft());
+    }
+}
+
 TEST_F(SaveFileTest, ASaveThatCannotBeReplacedStaysAndTheGameGoesOn) {
     std::filesystem::create_directory("save0");  // rename over it fails
     g_firstRunDone = 1;
