@@ -3,16 +3,17 @@
 //
 // Corrections: the file is written to "save0.tmp" beside it and renamed over
 // "save0" only when every byte reached the disk, so a failed or interrupted
-// write keeps the previous save; the temporary is made new each time, whatever
-// stood at its name removed first and a link there never followed (a folder
-// there is left alone, and then nothing is written), and it takes the
-// permission bits of the save it replaces; a "save0" that is a symbolic link
-// (a save kept in a synced folder) stays one: the file at the end of its chain
-// is what is written, through a temporary beside it; a file shorter than 41
-// values leaves the missing values at their defaults; a frame delay read
-// outside 0..59 is brought to the nearer bound; a "save0" that is there but
-// cannot be read (no permission, a folder, a loop of links) gives the
-// defaults, as a missing one does, but is said once on standard error and
+// write keeps the previous save, and the folder is synced after the rename, so
+// the new save's name survives a power cut as well; the temporary is made new
+// each time, whatever stood at its name removed first and a link there never
+// followed (a folder there is left alone, and then nothing is written), and it
+// takes the permission bits of the save it replaces; a "save0" that is a
+// symbolic link (a save kept in a synced folder) stays one: the file at the
+// end of its chain is what is written, through a temporary beside it; a file
+// shorter than 41 values leaves the missing values at their defaults; a frame
+// delay read outside 0..59 is brought to the nearer bound; a "save0" that is
+// there but cannot be read (no permission, a folder, a loop of links) gives
+// the defaults, as a missing one does, but is said once on standard error and
 // never written over in this run.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -143,7 +144,19 @@ void WriteSaveFile() {
     }
     bool ok = WriteAll(fd, bytes, count) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) ::unlink(temp.c_str());
+    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return;
+    }
+    // The rename is an entry in the folder: synced too, so that a power cut
+    // cannot leave the folder naming the old file. Should that fail the save
+    // is still made; there is nothing to undo.
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
 }
 
 void ReadSaveFile() {
