@@ -480,6 +480,47 @@ TEST_F(SaveFileTest, ALinkAtTheTemporaryNameIsNotFollowed) {
     }
 }
 
+// A folder at the temporary name is not the game's to remove, empty or not:
+// the write gives up, and the old save and the folder are both kept whole.
+TEST_F(SaveFileTest, AFolderAtTheTemporaryNameIsKeptAndSoIsTheOldSave) {
+    struct Case {
+        const char* what;
+        bool linkedSave;
+        bool folderHoldsAFile;
+    };
+    const Case cases[] = {
+        {"plain save, empty folder", false, false},
+        {"plain save, a file in the folder", false, true},
+        {"linked save, empty folder", true, false},
+        {"linked save, a file in the folder", true, true},
+    };
+    const Bytes old(44, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("sync");
+        std::filesystem::remove_all("save0.tmp");
+        std::filesystem::remove("save0");
+        std::filesystem::create_directory("sync");
+        const std::string target = c.linkedSave ? "sync/quorvane.sav" : "save0";
+        testfiles::WriteFile(target, old);
+        if (c.linkedSave) {
+            ASSERT_EQ(symlink("sync/quorvane.sav", "save0"), 0);
+        }
+        const std::string folder = target + ".tmp";
+        std::filesystem::create_directory(folder);
+        if (c.folderHoldsAFile) testfiles::WriteFile(folder + "/inside", {7});
+
+        g_firstRunDone = 1;
+        WriteSaveFile();
+        EXPECT_EQ(std::filesystem::is_symlink("save0"), c.linkedSave);
+        EXPECT_EQ(testfiles::ReadFile(target), old);
+        ASSERT_TRUE(std::filesystem::is_directory(folder));
+        if (c.folderHoldsAFile) {
+            EXPECT_EQ(testfiles::ReadFile(folder + "/inside"), Bytes{7});
+        }
+    }
+}
+
 // The process's umask for its lifetime.
 class Umask {
 public:
