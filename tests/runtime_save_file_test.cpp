@@ -549,7 +549,8 @@ TEST_F(SaveFileTest, AWriteKeepsTheSavesPermissions) {
     };
     const Case cases[] = {
         {false, 0600, 022, 0600}, {false, 0640, 077, 0640}, {false, 0400, 022, 0400},
-        {true, 0600, 022, 0600},  {true, 0640, 0, 0640},    {false, 0, 027, 0640},
+        {true, 0600, 022, 0600},  {true, 0640, 0, 0640},    {true, 0660, 027, 0660},
+        {false, 0, 027, 0640},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << (c.linkedSave ? "linked" : "plain") << " save, mode 0" << std::oct
