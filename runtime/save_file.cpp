@@ -3,13 +3,19 @@
 //
 // Corrections: the file is written to "save0.tmp" beside it and renamed over
 // "save0" only when every byte reached the disk, so a failed or interrupted
-// write keeps the previous save; a "save0" that is a symbolic link (a save kept
-// in a synced folder) stays one: the file at the end of its chain is what is
-// written, through a temporary beside it; a file shorter than 41 values leaves
-// the missing values at their defaults; a frame delay read outside 0..59 is
-// brought to the nearer bound; a "save0" that is there but cannot be read (no
-// permission, a folder, a loop of links) gives the defaults, as a missing one
-// does, but is said once on standard error and never written over in this run.
+// write keeps the previous save, and the folder is synced after the rename, so
+// the new save's name survives a power cut as well; the temporary is made new
+// each time, whatever stood at its name removed first and a link there never
+// followed (a folder there is left alone, and then nothing is written), and it
+// takes the permission bits of the save it replaces; a "save0" that is a
+// symbolic link (a save kept in a synced folder) stays one: the file at the
+// end of its chain is what is written, through a temporary beside it; a file
+// shorter than 41 values leaves the missing values at their defaults; a frame
+// delay read outside 0..59 is brought to the nearer bound; a "save0" that is
+// there but cannot be read (no permission, a folder, a loop of links) gives
+// the defaults, as a missing one does, but is said once on standard error and
+// never written over in this run.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +91,18 @@ void LeaveUnreadableSave(int err) {
     qv_saveUnreadable = true;
 }
 
+// All of `bytes` to `fd`, through short writes and interruptions.
+bool WriteAll(int fd, const unsigned char* bytes, std::size_t count) {
+    while (count > 0) {
+        const ssize_t n = ::write(fd, bytes, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 void WriteSaveFile() {
@@ -96,22 +114,49 @@ void WriteSaveFile() {
     // "save0.tmp" unless save0 is a link: the temporary lies beside the file
     // it replaces, so the rename stays in one folder and is atomic.
     const std::string temp = target.string() + ".tmp";
-    // Opened by its exact name, as std::rename takes it: the platform's
-    // lookup without regard to case could hand us a stray "SAVE0.TMP", and
-    // the rename would then never find what was written.
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return;  // nothing written, no message; the save stays as it was
-    bool ok = true;
+    // Whatever stands at the temporary name goes first, and the file is then
+    // made new: a link planted there must not get the save written through
+    // it, nor be renamed over save0. A folder there is not removed (it may
+    // hold something): the unlink fails and nothing is written. Both by the
+    // exact name, as the rename takes it: the platform's lookup without
+    // regard to case could hand us a stray "SAVE0.TMP", and the rename would
+    // then never find what was written.
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return;
+    // The new file takes the permission bits of the save it replaces (a
+    // player's private or read-only save stays so); a first save gets the
+    // umask's, as any new file. It is created with no more bits than it will
+    // keep, so that no one it is kept from can open it in between.
+    struct stat replaced {};
+    const bool replacing = ::lstat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
+    const mode_t keep = replaced.st_mode & 07777;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          replacing ? keep & 0777 : 0666);
+    if (fd < 0) return;  // nothing written, no message; the save stays as it was
+    // A folder that refuses modes (FAT, some synced mounts) still gets the
+    // save: the bytes matter more than the bits.
+    if (replacing) (void)::fchmod(fd, keep);
+    unsigned char bytes[2 * kValueCount];
+    std::size_t count = 0;
     for (const int32_t* value : kSaveValues) {
         const unsigned char low = static_cast<unsigned char>(*value & 0xff);
-        if (low == 10) {
-            ok = ok && std::fputc(13, f) != EOF;
-        }
-        ok = ok && std::fputc(low, f) != EOF;
+        if (low == 10) bytes[count++] = 13;
+        bytes[count++] = low;
     }
-    ok = ok && std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) std::remove(temp.c_str());
+    bool ok = WriteAll(fd, bytes, count) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return;
+    }
+    // The rename is an entry in the folder: synced too, so that a power cut
+    // cannot leave the folder naming the old file. Should that fail the save
+    // is still made; there is nothing to undo.
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
 }
 
 void ReadSaveFile() {

@@ -2,12 +2,15 @@
 // into exactly the pixels SDL's own conversion to XRGB8888 gives, from bytes and
 // from a file, small and large (read and unpacked in slices); damaged bytes in
 // a block are refused without reading past it; the pool of blocks hands
-// released memory to the next load, within its bound; and an image's pixel
-// buffer behaves as the vector it stands in for.
+// released memory to the next load, within its bound, and a block grown where
+// it cannot stay moves whole; and an image's pixel buffer behaves as the
+// vector it stands in for.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -306,6 +309,95 @@ TEST_F(PoolTest, AGrownBlockHoldsTheNewSize) {
     b = platform::RegrowBlock(b, 100);      // shrinking keeps the block
     EXPECT_GE(b.capacity, 13824000u);
     platform::ReleaseBlock(b);
+}
+
+// Byte i of a fill, different for each seed.
+std::uint8_t Fill(std::size_t i, unsigned seed) {
+    return static_cast<std::uint8_t>((i * 131 + (i >> 12) + seed) & 0xff);
+}
+
+void FillBytes(void* p, std::size_t count, unsigned seed) {
+    auto* bytes = static_cast<std::uint8_t*>(p);
+    for (std::size_t i = 0; i < count; ++i) bytes[i] = Fill(i, seed);
+}
+
+// The first byte of `count` that is not the fill, or `count`.
+std::size_t FirstDifferent(const void* p, std::size_t count, unsigned seed) {
+    const auto* bytes = static_cast<const std::uint8_t*>(p);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (bytes[i] != Fill(i, seed)) return i;
+    }
+    return count;
+}
+
+// A mapped block grows through mremap, which moves it when the pages after it
+// are taken. Under AddressSanitizer blocks are malloc'd and never take this
+// path, so it is checked here, in the plain build: each block grown has
+// another block mapped right after it, so that its growth must move it.
+TEST_F(PoolTest, AMappingThatCannotGrowInPlaceMovesWithItsBytes) {
+#if QV_ADDRESS_SANITIZER
+    GTEST_SKIP() << "blocks are malloc'd under AddressSanitizer; the growth by mremap is checked in the plain build";
+#endif
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const auto pagesEnd = [page](const platform::Block& x) {
+        return (reinterpret_cast<std::uintptr_t>(x.data) + x.capacity + page - 1) / page * page;
+    };
+    struct Case {
+        std::size_t from, to;
+    };
+    const Case cases[] = {
+        {300001, 300002 + page},  // the least growth: one page more, to an odd size
+        {1000000, 13824000},      // a sheet's pixels
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.from << " to " << c.to << " bytes");
+        // New mappings are mostly placed right beside the last one; a few
+        // blocks give a pair where one begins where the other's pages end.
+        std::vector<platform::Block> blocks;
+        platform::Block b, next;
+        for (int tries = 0; tries < 8 && !next.data; ++tries) {
+            blocks.push_back(platform::AcquireBlock(c.from));
+            ASSERT_NE(blocks.back().data, nullptr);
+            for (const platform::Block& x : blocks) {
+                for (const platform::Block& y : blocks) {
+                    if (!next.data && pagesEnd(x) == reinterpret_cast<std::uintptr_t>(y.data)) {
+                        b = x;
+                        next = y;
+                    }
+                }
+            }
+        }
+        ASSERT_NE(next.data, nullptr) << "no two blocks side by side";
+        for (const platform::Block& x : blocks) {
+            if (x.data != b.data && x.data != next.data) platform::ReleaseBlock(x);
+        }
+        FillBytes(next.data, next.capacity, 1);
+        FillBytes(b.data, b.capacity, 2);
+        const void* before = b.data;
+        const std::size_t held = b.capacity;
+
+        platform::EmptyPool();  // else a kept block would be handed out instead of growing this one
+        b = platform::RegrowBlock(b, c.to);
+        ASSERT_NE(b.data, nullptr);
+        EXPECT_NE(b.data, before) << "the block after it should have made it move";
+        EXPECT_GE(b.capacity, c.to);
+        if (b.data != before) {
+            // The old pages went with the move: none of them is mapped now.
+            errno = 0;
+            EXPECT_EQ(msync(const_cast<void*>(before), held, MS_ASYNC), -1);
+            EXPECT_EQ(errno, ENOMEM);
+        }
+        // Not promised by RegrowBlock, but what mremap does: the bytes held
+        // before are still there.
+        EXPECT_EQ(FirstDifferent(b.data, held, 2), held);
+        // Every byte of the new capacity is the block's.
+        FillBytes(b.data, b.capacity, 3);
+        EXPECT_EQ(FirstDifferent(b.data, b.capacity, 3), b.capacity);
+        EXPECT_EQ(FirstDifferent(next.data, next.capacity, 1), next.capacity) << "the neighbouring block was written";
+        platform::ReleaseBlock(b);
+        platform::ReleaseBlock(next);
+        platform::EmptyPool();
+    }
 }
 
 TEST_F(PoolTest, ReloadsReuseTheMemoryWhileHandlesStayNew) {

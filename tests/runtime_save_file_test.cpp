@@ -2,12 +2,14 @@
 // symbolic links, short files, the frame delay's bounds, unreadable saves).
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -282,15 +284,47 @@ TEST_F(SaveFileTest, AFileThatCannotBeCreatedKeepsTheOldSave) {
     std::filesystem::remove("save0.tmp");
 }
 
+// For its lifetime no file may grow past `bytes`: a write beyond fails
+// (EFBIG) as it would on a full disk, rather than raising SIGXFSZ. Kept around
+// one call only, so the test's own output is not cut short.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        set_ = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool Set() const { return set_; }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+    bool set_ = false;
+};
+
+bool Exists(const std::string& path) {
+    return std::filesystem::symlink_status(path).type() != std::filesystem::file_type::not_found;
+}
+
 TEST_F(SaveFileTest, AWriteThatFailsOnTheWayKeepsTheOldSave) {
     const Bytes old(44, 3);
     testfiles::WriteFile("save0", old);
-    // Every write to the temporary file fails with "no space left".
-    ASSERT_EQ(symlink("/dev/full", "save0.tmp"), 0);
     g_firstRunDone = 1;
-    WriteSaveFile();
+    {
+        FileSizeLimit limit(20);  // the temporary file fills up after 20 bytes
+        ASSERT_TRUE(limit.Set());
+        WriteSaveFile();
+    }
     EXPECT_EQ(SaveBytes(), old);
-    EXPECT_FALSE(std::filesystem::is_symlink("save0.tmp")) << "the failed temporary is removed";
+    EXPECT_FALSE(Exists("save0.tmp")) << "the failed temporary is removed";
 }
 
 // Correction: a save0 that is a symbolic link stays one; the file at the end
@@ -375,13 +409,176 @@ TEST_F(SaveFileTest, AFailedWriteBehindALinkKeepsTheOldTarget) {
     const Bytes old(44, 3);
     testfiles::WriteFile("sync/quorvane.sav", old);
     ASSERT_EQ(symlink("sync/quorvane.sav", "save0"), 0);
-    // The temporary beside the target: every write to it fails with "no space left".
-    ASSERT_EQ(symlink("/dev/full", "sync/quorvane.sav.tmp"), 0);
     g_firstRunDone = 1;
-    WriteSaveFile();
+    {
+        FileSizeLimit limit(20);  // the temporary beside the target fills up after 20 bytes
+        ASSERT_TRUE(limit.Set());
+        WriteSaveFile();
+    }
     EXPECT_TRUE(std::filesystem::is_symlink("save0"));
     EXPECT_EQ(testfiles::ReadFile("sync/quorvane.sav"), old);
-    EXPECT_FALSE(std::filesystem::is_symlink("sync/quorvane.sav.tmp")) << "the failed temporary is removed";
+    EXPECT_FALSE(Exists("sync/quorvane.sav.tmp")) << "the failed temporary is removed";
+}
+
+// A link planted at the temporary name is removed, never written through:
+// neither the file it points to nor a file at the end of a dangling one, nor
+// the file a hard link there shares.
+TEST_F(SaveFileTest, ALinkAtTheTemporaryNameIsNotFollowed) {
+    enum Plant { kLinkToAFile, kDanglingLink, kHardLink };
+    struct Case {
+        const char* what;
+        bool linkedSave;  // save0 a link to sync/quorvane.sav
+        Plant plant;
+    };
+    const Case cases[] = {
+        {"plain save, link to a file", false, kLinkToAFile},
+        {"plain save, dangling link", false, kDanglingLink},
+        {"plain save, hard link", false, kHardLink},
+        {"linked save, link to a file", true, kLinkToAFile},
+        {"linked save, dangling link", true, kDanglingLink},
+        {"linked save, hard link", true, kHardLink},
+    };
+    const Bytes victim = {'k', 'e', 'e', 'p', 10, 0};
+    const std::string here = std::filesystem::current_path().string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("sync");
+        for (const char* name : {"save0", "save0.tmp", "victim"}) std::filesystem::remove(name);
+        std::filesystem::create_directory("sync");
+        const std::string target = c.linkedSave ? "sync/quorvane.sav" : "save0";
+        testfiles::WriteFile(target, Bytes(44, 3));
+        if (c.linkedSave) {
+            ASSERT_EQ(symlink("sync/quorvane.sav", "save0"), 0);
+        }
+        const bool victimExists = c.plant != kDanglingLink;
+        if (victimExists) testfiles::WriteFile("victim", victim);
+        const std::string planted = target + ".tmp";
+        if (c.plant == kHardLink) {
+            ASSERT_EQ(link("victim", planted.c_str()), 0);
+        } else {
+            ASSERT_EQ(symlink((here + "/victim").c_str(), planted.c_str()), 0);
+        }
+
+        RestoreProgramStartState();
+        g_firstRunDone = 1;
+        g_frameDelay = 10;
+        WriteSaveFile();
+        if (victimExists) {
+            EXPECT_EQ(testfiles::ReadFile("victim"), victim);
+        } else {
+            EXPECT_FALSE(Exists("victim")) << "the dangling link's target was created";
+        }
+        EXPECT_EQ(std::filesystem::is_symlink("save0"), c.linkedSave);
+        EXPECT_EQ(std::filesystem::symlink_status(target).type(), std::filesystem::file_type::regular);
+        Bytes expected(45, 0);
+        expected[0] = 1;
+        expected[4] = 13;
+        expected[5] = 10;
+        expected[6] = 1;  // the music option's default
+        EXPECT_EQ(testfiles::ReadFile(target), expected);
+        EXPECT_TRUE(NoTemporaryFileLeft());
+    }
+}
+
+// A folder at the temporary name is not the game's to remove, empty or not:
+// the write gives up, and the old save and the folder are both kept whole.
+TEST_F(SaveFileTest, AFolderAtTheTemporaryNameIsKeptAndSoIsTheOldSave) {
+    struct Case {
+        const char* what;
+        bool linkedSave;
+        bool folderHoldsAFile;
+    };
+    const Case cases[] = {
+        {"plain save, empty folder", false, false},
+        {"plain save, a file in the folder", false, true},
+        {"linked save, empty folder", true, false},
+        {"linked save, a file in the folder", true, true},
+    };
+    const Bytes old(44, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("sync");
+        std::filesystem::remove_all("save0.tmp");
+        std::filesystem::remove("save0");
+        std::filesystem::create_directory("sync");
+        const std::string target = c.linkedSave ? "sync/quorvane.sav" : "save0";
+        testfiles::WriteFile(target, old);
+        if (c.linkedSave) {
+            ASSERT_EQ(symlink("sync/quorvane.sav", "save0"), 0);
+        }
+        const std::string folder = target + ".tmp";
+        std::filesystem::create_directory(folder);
+        if (c.folderHoldsAFile) testfiles::WriteFile(folder + "/inside", {7});
+
+        g_firstRunDone = 1;
+        WriteSaveFile();
+        EXPECT_EQ(std::filesystem::is_symlink("save0"), c.linkedSave);
+        EXPECT_EQ(testfiles::ReadFile(target), old);
+        ASSERT_TRUE(std::filesystem::is_directory(folder));
+        if (c.folderHoldsAFile) {
+            EXPECT_EQ(testfiles::ReadFile(folder + "/inside"), Bytes{7});
+        }
+    }
+}
+
+// The process's umask for its lifetime.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : saved_(umask(mask)) {}
+    ~Umask() { umask(saved_); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t saved_;
+};
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 07777;
+}
+
+// A save the player made private (or read-only) stays so after a write,
+// whatever the umask; a new one gets the umask's bits as any new file does.
+TEST_F(SaveFileTest, AWriteKeepsTheSavesPermissions) {
+    struct Case {
+        bool linkedSave;  // save0 a link to sync/quorvane.sav: its target's bits count
+        mode_t mode;      // the existing save's; 0: there is none
+        mode_t mask;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {false, 0600, 022, 0600}, {false, 0640, 077, 0640}, {false, 0400, 022, 0400},
+        {true, 0600, 022, 0600},  {true, 0640, 0, 0640},    {true, 0660, 027, 0660},
+        {false, 0, 027, 0640},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.linkedSave ? "linked" : "plain") << " save, mode 0" << std::oct
+                                          << c.mode << ", umask 0" << c.mask);
+        std::filesystem::remove_all("sync");
+        std::filesystem::remove("save0");
+        std::filesystem::create_directory("sync");
+        const std::string target = c.linkedSave ? "sync/quorvane.sav" : "save0";
+        if (c.linkedSave) {
+            ASSERT_EQ(symlink("sync/quorvane.sav", "save0"), 0);
+        }
+        if (c.mode != 0) {
+            testfiles::WriteFile(target, Bytes(44, 3));
+            ASSERT_EQ(chmod(target.c_str(), c.mode), 0);
+        }
+        RestoreProgramStartState();
+        g_firstRunDone = 1;
+        {
+            Umask mask(c.mask);
+            WriteSaveFile();
+        }
+        EXPECT_EQ(ModeOf(target), c.expected) << std::oct << ModeOf(target);
+        chmod(target.c_str(), 0600);  // readable here even when not root
+        const Bytes b = testfiles::ReadFile(target);
+        ASSERT_EQ(b.size(), 44u);
+        EXPECT_EQ(b[0], 1) << "the write landed";
+        EXPECT_TRUE(NoTemporaryFileLeft());
+    }
 }
 
 TEST_F(SaveFileTest, ASaveThatCannotBeReplacedStaysAndTheGameGoesOn) {
