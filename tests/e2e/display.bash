@@ -181,3 +181,44 @@ e2e_game_ended() { ! game_alive; }
 e2e_tap() {
     xdotool keydown "$1" && sleep 0.1 && xdotool keyup "$1" && sleep 0.1
 }
+
+# e2e_write_tune FILE SECONDS: a WAV file of SECONDS of stereo 16-bit noise at
+# 22050 Hz: a tune as long as a real game's may be, whose conversion to the
+# mixer's 44100 Hz takes a second or more.
+e2e_write_tune() {
+    local bytes=$(($2 * 22050 * 4))
+    {
+        printf 'RIFF'
+        e2e_le32 $((bytes + 36))
+        printf 'WAVEfmt '
+        e2e_le32 16
+        e2e_le16 1 && e2e_le16 2 && e2e_le32 22050 && e2e_le32 $((22050 * 4)) && e2e_le16 4 && e2e_le16 16
+        printf 'data'
+        e2e_le32 "$bytes"
+        head -c "$bytes" /dev/urandom
+    } >"$1"
+}
+e2e_le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))"; }
+e2e_le32() { e2e_le16 $(($1 & 65535)) && e2e_le16 $(($1 >> 16 & 65535)); }
+
+# e2e_end_game HOW CLOSER: ends the game by SIGTERM (HOW term) or by closing
+# its window with the helper CLOSER (HOW close), and waits for it, looking
+# every 10 ms; its status in $game_status, the time from the request to its end
+# in $end_ms.
+e2e_end_game() {
+    local start end deadline=$((SECONDS + e2e_deadline))
+    start=$(date +%s%N)
+    case $1 in
+        term) kill -TERM "$game_pid" ;;
+        close) "$2" "$window" || fail "could not ask the window to close" ;;
+    esac
+    while game_alive; do
+        [ "$SECONDS" -ge "$deadline" ] && fail "gave up after ${e2e_deadline}s waiting for the game to end ($1)"
+        sleep 0.01
+    done
+    end=$(date +%s%N)
+    wait "$game_pid"
+    game_status=$?
+    game_pid=""
+    end_ms=$(((end - start) / 1000000))
+}

@@ -13,6 +13,13 @@
 # window manager would and checks the exit status is 0 and that "save0" was
 # not written (the title was never reached).
 #
+# Then it quits the game while long tunes convert: a later start goes to the
+# opening, which loads its two tunes, here two minutes long; SIGTERM or the
+# window's close, at moments through their conversion, with SDL resampling
+# through libsamplerate (SDL_AUDIO_RESAMPLING_MODE=medium, which SDL unloads
+# as it ends) and through its own resampler, must end it with status 0 each
+# time. How long each end took is said, not checked (bench/quit_latency.sh).
+#
 # Usage: real_window.sh BUILD_DIR. Exit 0 passed, 1 failed, 77 skipped (a
 # program of the build is missing). QV_E2E_KEEP=1 keeps the work folder.
 set -u
@@ -209,5 +216,29 @@ e2e_wait_game_end "after its window was closed"
     >"$work/audio_check.log" 2>&1 || fail "the recorded sound does not match the harness:
 $(sed 's/^/    /' "$work/audio_check.log")"
 say "$(tail -n 1 "$work/audio_check.log" | sed 's/^qv_audio_check: //')"
+
+# ---------------------------------------------------------------------------
+# Quitting while long tunes convert.
+
+rm -rf "$work/quit"
+cp -r "$work/set" "$work/quit"
+{ printf '\001'; head -c 43 /dev/zero; } >"$work/quit/save0"  # the first run done: on to the opening
+for tune in b01 m07; do e2e_write_tune "$work/quit/SE/$tune.wav" 120; done
+for mode in medium ""; do
+    for how in term close; do
+        for delay in 0.1 0.5 0.9; do
+            settings=(SDL_AUDIODRIVER=dummy)
+            [ -n "$mode" ] && settings+=(SDL_AUDIO_RESAMPLING_MODE=$mode)
+            e2e_start_game "$work/quit" "${settings[@]}"
+            e2e_wait_for_window
+            e2e_focus
+            sleep "$delay"
+            e2e_end_game "$how" "$closer"
+            what="$how ${delay}s after the window showed, resampler ${mode:-built in}"
+            [ "$game_status" -eq 0 ] || fail "the game's exit status is $game_status, not 0 ($what)"
+            say "$what: status 0, ended in $end_ms ms"
+        done
+    done
+done
 
 say "passed"
