@@ -219,15 +219,17 @@ std::size_t ResamplerHoldback(int rate) {
     return static_cast<std::size_t>(std::ceil(512.0f * static_cast<float>(rate) / static_cast<float>(kMixRate)));
 }
 
+enum class Converted { kWhole, kStopped, kSdlFailed };
+
 // Runs SDL's converter over the whole file into out. The file goes in in
 // pieces, and `stop` (when given) is asked before each: true ends the
-// conversion there. False when stopped or when SDL fails.
+// conversion there.
 //
 // Each piece spans whole periods of both rates, and the first one also what
 // SDL keeps back of it, so that every put starts where one of the whole file's
 // output frames starts: the pieces then give the samples one put of the whole
 // file gives (to within a step of rounding).
-bool ConvertWav(WavSource& src, SoundData* out, const std::function<bool()>& stop) {
+Converted ConvertWav(WavSource& src, SoundData* out, const std::function<bool()>& stop) {
     constexpr std::size_t kPieceFrames = 16384;  // of the file: a few ms of work, even for libsamplerate
     const auto rate = static_cast<std::size_t>(src.audio.freq);
     const std::size_t period = rate / std::gcd(rate, static_cast<std::size_t>(kMixRate));
@@ -252,18 +254,18 @@ bool ConvertWav(WavSource& src, SoundData* out, const std::function<bool()>& sto
     auto put = [&](const Uint8* p, std::size_t n) { return SDL_AudioStreamPut(src.stream, p, static_cast<int>(n)) == 0; };
 
     for (std::size_t at = 0; at < inFrames;) {
-        if (stop && stop()) return false;
+        if (stop && stop()) return Converted::kStopped;
         const std::size_t n = std::min(at == 0 ? piece + ResamplerHoldback(src.audio.freq) : piece, inFrames - at);
-        if (!put(src.buf + at * frameBytes, n * frameBytes) || !take()) return false;
+        if (!put(src.buf + at * frameBytes, n * frameBytes) || !take()) return Converted::kSdlFailed;
         at += n;
     }
     // SDL's resampler keeps back a tail even through a flush: feed silence
     // after the sound and cut the output to its exact length.
     const std::size_t padFrames = 4096 + rate / 10;
     std::vector<Uint8> pad(padFrames * frameBytes, src.audio.format == AUDIO_U8 ? 0x80 : 0);
-    if (!put(pad.data(), pad.size()) || SDL_AudioStreamFlush(src.stream) != 0) return false;
+    if (!put(pad.data(), pad.size()) || SDL_AudioStreamFlush(src.stream) != 0) return Converted::kSdlFailed;
     // Whatever SDL did not deliver stays silent (the vector is zeroed).
-    return take();
+    return take() ? Converted::kWhole : Converted::kSdlFailed;
 }
 
 // A file's conversion to the mixer's format. It runs on a background thread so
@@ -285,12 +287,15 @@ public:
             state_ = State::kRunning;
         }
         auto stop = [this, onGameThread] { return stop_.load() || (onGameThread && CurrentBackend()->CloseRequested()); };
-        bool whole = false;
+        Converted result = Converted::kStopped;
         try {
-            whole = ConvertWav(*source_, out_.get(), stop);
+            result = ConvertWav(*source_, out_.get(), stop);
         } catch (const std::bad_alloc&) {
         }
-        End(whole);
+        // Only where SDL has said why: SDL keeps its message per thread, and
+        // the first touch allocates it on this one for good.
+        if (result == Converted::kSdlFailed) SDL_ClearError();
+        End(result == Converted::kWhole);
     }
 
     // Waits until it has ended (true), or until the window closes while
@@ -332,7 +337,6 @@ private:
         if (!whole) {
             out_->samples.clear();
             out_->samples.shrink_to_fit();
-            SDL_ClearError();
         }
         source_.reset();
         out_.reset();
@@ -445,7 +449,7 @@ std::shared_ptr<const SoundData> DecodeWav(const void* data, std::size_t size) {
     std::unique_ptr<WavSource> source = PrepareWav(data, size);
     if (!source) return nullptr;
     auto out = std::make_shared<SoundData>();
-    if (!ConvertWav(*source, out.get(), nullptr)) {
+    if (ConvertWav(*source, out.get(), nullptr) != Converted::kWhole) {
         SDL_ClearError();
         return nullptr;
     }

@@ -52,7 +52,7 @@ qv_no_leftovers "the clang sanitizer build"
 qv_fresh_for_compiler "$QV_ROOT/build-tsan" clang++
 CXX=clang++ qv_configure "$QV_ROOT/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON \
     -DQV_SANITIZE=thread -DQV_TESTS=ON -DQV_BENCH=OFF -DQV_FUZZ=OFF
-tsan_suites="platform_workers_test platform_core_test platform_image_test runtime_scene_loader_test stage_layout_test"
+tsan_suites="platform_workers_test platform_core_test platform_image_test platform_sound_end_test runtime_scene_loader_test stage_layout_test"
 cmake --build "$QV_ROOT/build-tsan" -j "$jobs" --target $tsan_suites || { echo "Build failed (build-tsan)" >&2; exit 1; }
 for suite in $tsan_suites; do
     "$QV_ROOT/build-tsan/tests/$suite" --gtest_brief=1 \
