@@ -177,9 +177,9 @@ public:
     bool Finish(ProbeResult* out) {
         if (fd_ < 0) return false;
         std::string text;
-        bool ended = false;  // the child closed its end: it is exiting
+        bool pipeEnded = false;  // the child closed its end: it is exiting
         const Uint64 end = SDL_GetTicks64() + 10000;
-        while (!ended) {
+        while (!pipeEnded) {
             const Uint64 now = SDL_GetTicks64();
             if (now >= end) break;
             pollfd p{fd_, POLLIN, 0};
@@ -187,13 +187,13 @@ public:
             char buf[256];
             const ssize_t n = ::read(fd_, buf, sizeof buf);
             if (n <= 0) {
-                ended = n == 0;
+                pipeEnded = n == 0;
                 if (n < 0) break;
             } else {
                 text.append(buf, static_cast<std::size_t>(n));
             }
         }
-        Reap(ended);
+        Reap(pipeEnded);
         if (text.size() < 3 || (text[0] != '0' && text[0] != '1') || text[1] != ' ' || text.back() != '\n') return false;
         out->probe.accelerated = text[0] == '1';
         out->glRenderer = text.substr(2, text.size() - 3);
@@ -202,13 +202,14 @@ public:
     }
 
 private:
-    // Waits for the child; one that has not ended is stopped first.
-    void Reap(bool ending = false) {
+    // Waits for the child; one that has not ended is stopped first, unless
+    // its pipe reached its end (it is exiting).
+    void Reap(bool pipeEnded = false) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
         if (pid_ > 0) {
             int status = 0;
-            if (!ending && ::waitpid(pid_, &status, WNOHANG) == 0) ::kill(pid_, SIGKILL);
+            if (!pipeEnded && ::waitpid(pid_, &status, WNOHANG) == 0) ::kill(pid_, SIGKILL);
             while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
             }
         }
@@ -354,12 +355,12 @@ public:
 
     int Pump() override {
         if (!window_) return -1;
-        Drain();
+        PumpEvents();
         // Not the active window: the game pauses here until it is again.
         SDL_Event e;
         while (!closed_ && !focused_) {
             if (SDL_WaitEventTimeout(&e, 100)) Handle(e);
-            Drain();
+            PumpEvents();
         }
         return closed_ ? -1 : 0;
     }
@@ -445,7 +446,7 @@ private:
 
     // Every pending event. (SDL_PollEvent stops at the marker SDL leaves in
     // the queue after each pump, which would leave later events for later.)
-    void Drain() {
+    void PumpEvents() {
         SDL_PumpEvents();
         SDL_Event e;
         while (!closed_ && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e);
