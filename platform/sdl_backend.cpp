@@ -223,92 +223,18 @@ private:
 class SdlBackendImpl final : public Backend {
 public:
     int Init(const char* caption, bool windowed) override {
-        SDL_LogSetOutputFunction(QuietLog, nullptr);
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        // The software renderer draws into the window's own surface; without
-        // this SDL would show that surface through OpenGL again.
-        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-        const char* wish = SDL_getenv("QV_RENDERER");
-#if QV_ADDRESS_SANITIZER
-        // Sanitizer builds draw in software: GPU drivers leak at exit on their
-        // own, which would drown the leak check of our code. (QV_RENDERER in
-        // the environment still chooses.)
-        if (!wish) wish = "software";
-#endif
+        SetHints();
+        const char* wish = RendererWish();
         // The accelerated renderer is tried in a child process first, so that
         // when it is a software rasteriser none of it is ever loaded here.
         ChildProbe child;
         if (ChooseRenderer(wish, nullptr) == Renderer::kAccelerated) child.Start();
-        int started = -1;
-        WithoutStderr([&started] { started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS); });
-        // With no display SDL falls back to its invisible drivers; a window
-        // nobody can see or close is no window, unless asked for by name.
-        const char* driver = started == 0 ? SDL_GetCurrentVideoDriver() : nullptr;
-        const bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
-        if (started != 0 || !driver || (invisible && !SDL_getenv("SDL_VIDEODRIVER"))) {
-            StartFailed(started != 0 ? SDL_GetError() : "no display to open a window on");
-            SDL_Quit();
-            return -1;
-        }
-        caption_ = caption ? caption : "";
-        window_ = NewWindow();
-        if (!window_) {
-            StartFailed(SDL_GetError());
-            SDL_Quit();
-            return -1;
-        }
-        ProbeResult probed;
-        const bool childAnswered = child.Finish(&probed);
-        const Renderer choice = ChooseRenderer(wish, childAnswered ? &probed.probe : nullptr);
-        if (choice == Renderer::kAccelerated) {
-            // Vsync only where the display runs at 60 Hz; the timer paces anyway.
-            SDL_DisplayMode mode;
-            const bool sixty = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 &&
-                               mode.refresh_rate == 60;
-            renderer_ = SDL_CreateRenderer(window_, -1,
-                                           static_cast<Uint32>(SDL_RENDERER_ACCELERATED) |
-                                               (sixty ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u));
-            if (renderer_ && !childAnswered && Probe(renderer_, &probed) &&
-                ChooseRenderer(wish, &probed.probe) == Renderer::kSoftware) {
-                // Where the child could not tell: a fresh window without
-                // OpenGL for the software renderer (the rasteriser's libraries
-                // stay loaded, though).
-                SDL_DestroyRenderer(renderer_);
-                renderer_ = nullptr;
-                SDL_DestroyWindow(window_);
-                window_ = NewWindow();
-                if (!window_) {
-                    StartFailed(SDL_GetError());
-                    SDL_Quit();
-                    return -1;
-                }
-            }
-        }
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (renderer_) {
-            SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                         kScreenWidth, kScreenHeight);
-        }
-        if (!renderer_ || !texture_) {
-            StartFailed(SDL_GetError());
-            End();
-            return -1;
-        }
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderPresent(renderer_);
-
+        if (!StartVideo() || !OpenWindow(caption) || !OpenRenderer(wish, child)) return -1;
+        ShowBlack();
         if (!windowed) SetWindowMode(false);
-
         OpenPads();
         OpenAudio();
-
-        closed_ = false;
-        focused_ = true;
-        freq_ = SDL_GetPerformanceFrequency();
-        anchor_ = SDL_GetPerformanceCounter();
-        frame_ = 0;
+        StartClock();
         return 0;
     }
 
@@ -439,6 +365,120 @@ public:
     }
 
 private:
+    static void SetHints() {
+        SDL_LogSetOutputFunction(QuietLog, nullptr);
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        // The software renderer draws into the window's own surface; without
+        // this SDL would show that surface through OpenGL again.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    }
+
+    static const char* RendererWish() {
+        const char* wish = SDL_getenv("QV_RENDERER");
+#if QV_ADDRESS_SANITIZER
+        // Sanitizer builds draw in software: GPU drivers leak at exit on their
+        // own, which would drown the leak check of our code. (QV_RENDERER in
+        // the environment still chooses.)
+        if (!wish) wish = "software";
+#endif
+        return wish;
+    }
+
+    // SDL's video; false (said, and SDL shut down) where there is no display.
+    static bool StartVideo() {
+        int started = -1;
+        WithoutStderr([&started] { started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS); });
+        // With no display SDL falls back to its invisible drivers; a window
+        // nobody can see or close is no window, unless asked for by name.
+        const char* driver = started == 0 ? SDL_GetCurrentVideoDriver() : nullptr;
+        const bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+        if (started != 0 || !driver || (invisible && !SDL_getenv("SDL_VIDEODRIVER"))) {
+            StartFailed(started != 0 ? SDL_GetError() : "no display to open a window on");
+            SDL_Quit();
+            return false;
+        }
+        return true;
+    }
+
+    bool OpenWindow(const char* caption) {
+        caption_ = caption ? caption : "";
+        window_ = NewWindow();
+        if (!window_) {
+            StartFailed(SDL_GetError());
+            SDL_Quit();
+            return false;
+        }
+        return true;
+    }
+
+    // The renderer the probe chose (SDL's software one where the accelerated
+    // one cannot be made) and the texture the back buffer is shown through.
+    bool OpenRenderer(const char* wish, ChildProbe& child) {
+        ProbeResult probed;
+        const bool childAnswered = child.Finish(&probed);
+        const Renderer choice = ChooseRenderer(wish, childAnswered ? &probed.probe : nullptr);
+        if (choice == Renderer::kAccelerated) {
+            renderer_ = NewAcceleratedRenderer();
+            if (renderer_ && !childAnswered && Probe(renderer_, &probed) &&
+                ChooseRenderer(wish, &probed.probe) == Renderer::kSoftware) {
+                if (!ReopenWindowForSoftware()) return false;
+            }
+        }
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer_) {
+            SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                         kScreenWidth, kScreenHeight);
+        }
+        if (!renderer_ || !texture_) {
+            StartFailed(SDL_GetError());
+            End();
+            return false;
+        }
+        return true;
+    }
+
+    SDL_Renderer* NewAcceleratedRenderer() const {
+        // Vsync only where the display runs at 60 Hz; the timer paces anyway.
+        SDL_DisplayMode mode;
+        const bool sixty =
+            SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate == 60;
+        return SDL_CreateRenderer(window_, -1,
+                                  static_cast<Uint32>(SDL_RENDERER_ACCELERATED) |
+                                      (sixty ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u));
+    }
+
+    // Where the child could not tell and the accelerated renderer turned out
+    // to be a software rasteriser: a fresh window without OpenGL for the
+    // software renderer (the rasteriser's libraries stay loaded, though).
+    bool ReopenWindowForSoftware() {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        SDL_DestroyWindow(window_);
+        window_ = NewWindow();
+        if (!window_) {
+            StartFailed(SDL_GetError());
+            SDL_Quit();
+            return false;
+        }
+        return true;
+    }
+
+    void ShowBlack() {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderPresent(renderer_);
+    }
+
+    // The window is open and in focus; the 1/60 s grid starts now.
+    void StartClock() {
+        closed_ = false;
+        focused_ = true;
+        freq_ = SDL_GetPerformanceFrequency();
+        anchor_ = SDL_GetPerformanceCounter();
+        frame_ = 0;
+    }
+
     SDL_Window* NewWindow() const {
         return SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
                                 kScreenHeight, 0);
