@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -136,90 +137,6 @@ bool Probe(SDL_Renderer* renderer, ProbeResult* r) {
     return true;
 }
 
-// The probe of the accelerated renderer in a child process, started before
-// this process starts SDL: a software rasteriser's threads and its tens of
-// megabytes of code and buffers then stay in the child, which exits. Its
-// answer is one line: 1 or 0 (accelerated), a blank, the renderer string.
-class ChildProbe {
-public:
-    ~ChildProbe() { Reap(); }
-
-    void Start() {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        std::fflush(nullptr);
-        pid_ = ::fork();
-        if (pid_ < 0) {
-            ::close(fds[0]);
-            ::close(fds[1]);
-            return;
-        }
-        if (pid_ == 0) {
-            ::close(fds[0]);
-            const int null = ::open("/dev/null", O_WRONLY);
-            if (null >= 0) ::dup2(null, 2);  // drivers talk
-            std::string line;
-            if (SDL_Init(SDL_INIT_VIDEO) == 0) {
-                SDL_Window* w = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
-                SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-                ProbeResult result;
-                if (r && Probe(r, &result)) line = (result.probe.accelerated ? "1 " : "0 ") + result.glRenderer + "\n";
-            }
-            if (!line.empty() && ::write(fds[1], line.data(), line.size()) < 0) line.clear();
-            ::_exit(0);  // nothing of this process's own to clean up or flush
-        }
-        ::close(fds[1]);
-        fd_ = fds[0];
-    }
-
-    // The child's answer (false: none, as when it could not start, found no
-    // accelerated renderer, failed or took over 10 s).
-    bool Finish(ProbeResult* out) {
-        if (fd_ < 0) return false;
-        std::string text;
-        bool pipeEnded = false;  // the child closed its end: it is exiting
-        const Uint64 end = SDL_GetTicks64() + 10000;
-        while (!pipeEnded) {
-            const Uint64 now = SDL_GetTicks64();
-            if (now >= end) break;
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(end - now)) <= 0) break;
-            char buf[256];
-            const ssize_t n = ::read(fd_, buf, sizeof buf);
-            if (n <= 0) {
-                pipeEnded = n == 0;
-                if (n < 0) break;
-            } else {
-                text.append(buf, static_cast<std::size_t>(n));
-            }
-        }
-        Reap(pipeEnded);
-        if (text.size() < 3 || (text[0] != '0' && text[0] != '1') || text[1] != ' ' || text.back() != '\n') return false;
-        out->probe.accelerated = text[0] == '1';
-        out->glRenderer = text.substr(2, text.size() - 3);
-        out->probe.glRenderer = out->glRenderer.empty() ? nullptr : out->glRenderer.c_str();
-        return true;
-    }
-
-private:
-    // Waits for the child; one that has not ended is stopped first, unless
-    // its pipe reached its end (it is exiting).
-    void Reap(bool pipeEnded = false) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-        if (pid_ > 0) {
-            int status = 0;
-            if (!pipeEnded && ::waitpid(pid_, &status, WNOHANG) == 0) ::kill(pid_, SIGKILL);
-            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-            }
-        }
-        pid_ = -1;
-    }
-
-    pid_t pid_ = -1;
-    int fd_ = -1;
-};
-
 class SdlBackendImpl final : public Backend {
 public:
     int Init(const char* caption, bool windowed) override {
@@ -228,7 +145,7 @@ public:
         // The accelerated renderer is tried in a child process first, so that
         // when it is a software rasteriser none of it is ever loaded here.
         ChildProbe child;
-        if (ChooseRenderer(wish, nullptr) == Renderer::kAccelerated) child.Start();
+        if (!RendererNamed(wish)) child.Start();
         if (!StartVideo() || !OpenWindow(caption) || !OpenRenderer(wish, child)) return -1;
         ShowBlack();
         if (!windowed) SetWindowMode(false);
@@ -414,12 +331,18 @@ private:
     // The renderer the probe chose (SDL's software one where the accelerated
     // one cannot be made) and the texture the back buffer is shown through.
     bool OpenRenderer(const char* wish, ChildProbe& child) {
-        ProbeResult probed;
-        const bool childAnswered = child.Finish(&probed);
-        const Renderer choice = ChooseRenderer(wish, childAnswered ? &probed.probe : nullptr);
+        const ChildVerdict told = child.Finish();
+        const RendererProbe answer = told.Probe();
+        Renderer choice = ChooseRenderer(wish, told.kind == ChildVerdict::Kind::kAnswered ? &answer : nullptr);
+        // A child that found nothing accelerated, or crashed or failed trying,
+        // leaves the driver out of this process.
+        if (told.kind == ChildVerdict::Kind::kNone || told.kind == ChildVerdict::Kind::kFailed) {
+            choice = Renderer::kSoftware;
+        }
         if (choice == Renderer::kAccelerated) {
             renderer_ = NewAcceleratedRenderer();
-            if (renderer_ && !childAnswered && Probe(renderer_, &probed) &&
+            ProbeResult probed;
+            if (renderer_ && told.kind == ChildVerdict::Kind::kUndecided && Probe(renderer_, &probed) &&
                 ChooseRenderer(wish, &probed.probe) == Renderer::kSoftware) {
                 if (!ReopenWindowForSoftware()) return false;
             }
@@ -638,6 +561,126 @@ Renderer ChooseRenderer(const char* wish, const RendererProbe* probe) {
         }
     }
     return Renderer::kAccelerated;
+}
+
+bool RendererNamed(const char* wish) { return SameText(wish, "software") || SameText(wish, "accelerated"); }
+
+ChildVerdict JudgeChild(int status, const std::string& answer) {
+    ChildVerdict v;
+    v.kind = ChildVerdict::Kind::kFailed;
+    if (WIFSIGNALED(status)) {
+        const int sig = WTERMSIG(status);
+        const char* name = ::strsignal(sig);
+        v.failure = "was killed by signal " + std::to_string(sig) + (name ? std::string(" (") + name + ")" : "");
+        return v;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        v.failure = "exited with status " + std::to_string(WEXITSTATUS(status));
+        return v;
+    }
+    if (answer == "none\n") {
+        v.kind = ChildVerdict::Kind::kNone;
+        return v;
+    }
+    const bool oneLine = !answer.empty() && answer.find('\n') == answer.size() - 1;
+    if (!oneLine || answer.size() < 3 || (answer[0] != '0' && answer[0] != '1') || answer[1] != ' ') {
+        v.failure = answer.empty() ? "ended without an answer" : "gave an answer that makes no sense";
+        return v;
+    }
+    v.kind = ChildVerdict::Kind::kAnswered;
+    v.accelerated = answer[0] == '1';
+    v.glRenderer = answer.substr(2, answer.size() - 3);
+    return v;
+}
+
+std::string ProbeAcceleratedRenderer() {
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+        SDL_Window* w = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+        SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+        ProbeResult result;
+        if (r && Probe(r, &result)) return (result.probe.accelerated ? "1 " : "0 ") + result.glRenderer + "\n";
+    }
+    return "none\n";
+}
+
+ChildProbe::~ChildProbe() { Reap(false, nullptr); }
+
+void ChildProbe::Start(Body body) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    std::fflush(nullptr);
+    pid_ = ::fork();
+    if (pid_ < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return;
+    }
+    if (pid_ == 0) {
+        ::close(fds[0]);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) ::dup2(null, 2);  // drivers talk
+        const std::string line = body();
+        const ssize_t written = line.empty() ? 0 : ::write(fds[1], line.data(), line.size());
+        static_cast<void>(written);  // one that could not be written is judged as no answer
+        ::_exit(0);  // nothing of this process's own to clean up or flush
+    }
+    ::close(fds[1]);
+    fd_ = fds[0];
+}
+
+ChildVerdict ChildProbe::Finish(int limitMs) {
+    if (fd_ < 0) return {};
+    std::string answer;
+    bool pipeEnded = false;  // the child closed its end: it is exiting
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!pipeEnded) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+        if (left <= 0) break;
+        pollfd p{fd_, POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        char buf[256];
+        const ssize_t n = ::read(fd_, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        if (n == 0) {
+            pipeEnded = true;
+        } else {
+            answer.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    int status = 0;
+    const bool known = Reap(pipeEnded, &status);
+    // Too slow (now killed), or the pipe failed: not the driver's fault.
+    if (!pipeEnded) return {};
+    // How it ended unknown (reaped elsewhere): its answer alone tells.
+    ChildVerdict verdict = JudgeChild(known ? status : 0, answer);
+    if (verdict.kind == ChildVerdict::Kind::kFailed) {
+        std::fprintf(stderr, "quorvane: the probe of the accelerated renderer %s; the game draws in software\n",
+                     verdict.failure.c_str());
+    }
+    return verdict;
+}
+
+bool ChildProbe::Reap(bool pipeEnded, int* status) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    bool known = false;
+    if (pid_ > 0) {
+        int s = 0;
+        pid_t reaped = pipeEnded ? 0 : ::waitpid(pid_, &s, WNOHANG);
+        if (reaped == 0) {
+            if (!pipeEnded) ::kill(pid_, SIGKILL);
+            while ((reaped = ::waitpid(pid_, &s, 0)) < 0 && errno == EINTR) {
+            }
+        }
+        known = reaped == pid_;
+        if (status) *status = s;
+    }
+    pid_ = -1;
+    return known;
 }
 
 Backend* SdlBackend() { return &g_sdl; }
