@@ -607,7 +607,9 @@ ChildProbe::~ChildProbe() { Reap(false, nullptr); }
 
 void ChildProbe::Start(Body body) {
     int fds[2];
-    if (::pipe(fds) != 0) return;
+    // Close-on-exec: a program the child's SDL starts (and leaves running)
+    // must not keep the child's end open, or its answer would never end.
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
     std::fflush(nullptr);
     pid_ = ::fork();
     if (pid_ < 0) {

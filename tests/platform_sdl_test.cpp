@@ -4,6 +4,7 @@
 // switch of window mode. The choice of renderer, and the child process that
 // probes the accelerated one, need no display at all.
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -376,6 +377,40 @@ TEST(ChildProbeTest, AChildPastTheLimitIsKilledAndLeavesTheChoiceOpen) {
 
     platform::ChildProbe never;  // no child at all
     EXPECT_EQ(never.Finish().kind, Kind::kUndecided);
+}
+
+// Where the child tells the test its own child's pid, for the test to stop it.
+int g_helperPidFd = -1;
+
+// A program the child's SDL starts (and that outlives the child) must not hold
+// the child's end of the pipe: the game would wait out the limit for an end
+// of the answer that never comes, and then probe in its own process.
+TEST(ChildProbeTest, AProgramTheChildLeavesRunningDoesNotKeepTheGameWaiting) {
+    int tell[2];
+    ASSERT_EQ(pipe2(tell, O_CLOEXEC), 0);
+    g_helperPidFd = tell[1];
+    const auto t0 = Clock::now();
+    platform::ChildProbe child;
+    child.Start(+[]() -> std::string {
+        const pid_t helper = fork();
+        if (helper == 0) {
+            execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const ssize_t told = write(g_helperPidFd, &helper, sizeof helper);
+        static_cast<void>(told);
+        return "1 AMD Radeon RX 6600\n";
+    });
+    close(tell[1]);
+    const platform::ChildVerdict v = child.Finish();
+    const double seconds = SecondsSince(t0);
+    pid_t helper = -1;
+    const ssize_t n = read(tell[0], &helper, sizeof helper);
+    close(tell[0]);
+    if (n == static_cast<ssize_t>(sizeof helper) && helper > 0) kill(helper, SIGKILL);
+    EXPECT_LT(seconds, 5.0);  // the limit is 10 s
+    EXPECT_EQ(v.kind, Kind::kAnswered);
+    EXPECT_EQ(v.glRenderer, "AMD Radeon RX 6600");
 }
 
 TEST(SdlBackendStartTest, NoDisplayMeansInitFails) {
