@@ -260,7 +260,8 @@ TEST(ChildVerdictTest, OnlyAWellFormedAnswerFromAChildThatEndedWellIsTaken) {
         bool accelerated;
         const char* glRenderer;
     } cases[] = {
-        {W_EXITCODE(0, 0), "1 llvmpipe (LLVM 15.0.6, 256 bits)\n", Kind::kAnswered, true, "llvmpipe (LLVM 15.0.6, 256 bits)"},
+        {W_EXITCODE(0, 0), "1 llvmpipe (LLVM 15.0.6, 256 bits)\n", Kind::kAnswered, true,
+         "llvmpipe (LLVM 15.0.6, 256 bits)"},
         {W_EXITCODE(0, 0), "0 \n", Kind::kAnswered, false, ""},
         {W_EXITCODE(0, 0), "1 \n", Kind::kAnswered, true, ""},
         {W_EXITCODE(0, 0), "none\n", Kind::kNone, false, ""},
