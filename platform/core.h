@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "platform/headless.h"
 
 // Builds under AddressSanitizer (GCC names it one way, clang another).
@@ -225,6 +227,62 @@ struct RendererProbe {
 // renderer string names a software rasteriser (llvmpipe, softpipe, swrast),
 // which costs far more CPU and memory than the software renderer does.
 Renderer ChooseRenderer(const char* wish, const RendererProbe* probe);
+// Whether `wish` names a renderer ("software" or "accelerated", in any case):
+// then nothing is probed.
+bool RendererNamed(const char* wish);
+
+// What the child process that tried the accelerated renderer came to.
+struct ChildVerdict {
+    enum class Kind {
+        kUndecided,  // no child, or no answer in time: the probe in this process decides
+        kAnswered,   // the accelerated renderer is as `accelerated` and `glRenderer` say
+        kNone,       // there is no accelerated renderer: draw in software
+        kFailed,     // the child crashed, failed or answered nonsense: draw in software
+    };
+    Kind kind = Kind::kUndecided;
+    bool accelerated = false;
+    std::string glRenderer;  // empty where not OpenGL
+    std::string failure;     // kFailed: what happened, e.g. "was killed by signal 11 (...)"
+    RendererProbe Probe() const { return {accelerated, glRenderer.empty() ? nullptr : glRenderer.c_str()}; }
+};
+// The verdict on a child that ended with waitpid's `status` after writing
+// `answer`: one line, "1 " or "0 " (accelerated) and the OpenGL renderer
+// string, or "none". A child killed by a signal or exiting non-zero has
+// failed whatever it wrote.
+ChildVerdict JudgeChild(int status, const std::string& answer);
+
+// The child's work by default: SDL's accelerated renderer in a hidden window,
+// told as the answer line JudgeChild reads.
+std::string ProbeAcceleratedRenderer();
+
+// The probe of the accelerated renderer in a child process, started before
+// this process starts SDL: a software rasteriser's threads and its tens of
+// megabytes of code and buffers then stay in the child, which exits.
+class ChildProbe {
+public:
+    using Body = std::string (*)();  // runs in the child; returns its answer
+    static constexpr int kLimitMs = 10000;
+
+    ChildProbe() = default;
+    ChildProbe(const ChildProbe&) = delete;
+    ChildProbe& operator=(const ChildProbe&) = delete;
+    ~ChildProbe();
+
+    // Nothing is started where the pipe or the process cannot be made.
+    void Start(Body body = ProbeAcceleratedRenderer);
+    // Waits up to limitMs for the child's answer and the child. A child still
+    // running then is killed and the verdict left undecided; a failed one is
+    // said once on standard error.
+    ChildVerdict Finish(int limitMs = kLimitMs);
+
+private:
+    // Waits for the child; one that has not ended is stopped first, unless
+    // its pipe reached its end (it is exiting). Whether *status was learned.
+    bool Reap(bool pipeEnded, int* status);
+
+    pid_t pid_ = -1;
+    int fd_ = -1;
+};
 
 // ---- Random -------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -136,178 +137,21 @@ bool Probe(SDL_Renderer* renderer, ProbeResult* r) {
     return true;
 }
 
-// The probe of the accelerated renderer in a child process, started before
-// this process starts SDL: a software rasteriser's threads and its tens of
-// megabytes of code and buffers then stay in the child, which exits. Its
-// answer is one line: 1 or 0 (accelerated), a blank, the renderer string.
-class ChildProbe {
-public:
-    ~ChildProbe() { Reap(); }
-
-    void Start() {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        std::fflush(nullptr);
-        pid_ = ::fork();
-        if (pid_ < 0) {
-            ::close(fds[0]);
-            ::close(fds[1]);
-            return;
-        }
-        if (pid_ == 0) {
-            ::close(fds[0]);
-            const int null = ::open("/dev/null", O_WRONLY);
-            if (null >= 0) ::dup2(null, 2);  // drivers talk
-            std::string line;
-            if (SDL_Init(SDL_INIT_VIDEO) == 0) {
-                SDL_Window* w = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
-                SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-                ProbeResult result;
-                if (r && Probe(r, &result)) line = (result.probe.accelerated ? "1 " : "0 ") + result.glRenderer + "\n";
-            }
-            if (!line.empty() && ::write(fds[1], line.data(), line.size()) < 0) line.clear();
-            ::_exit(0);  // nothing of this process's own to clean up or flush
-        }
-        ::close(fds[1]);
-        fd_ = fds[0];
-    }
-
-    // The child's answer (false: none, as when it could not start, found no
-    // accelerated renderer, failed or took over 10 s).
-    bool Finish(ProbeResult* out) {
-        if (fd_ < 0) return false;
-        std::string text;
-        bool ended = false;  // the child closed its end: it is exiting
-        const Uint64 end = SDL_GetTicks64() + 10000;
-        while (!ended) {
-            const Uint64 now = SDL_GetTicks64();
-            if (now >= end) break;
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(end - now)) <= 0) break;
-            char buf[256];
-            const ssize_t n = ::read(fd_, buf, sizeof buf);
-            if (n <= 0) {
-                ended = n == 0;
-                if (n < 0) break;
-            } else {
-                text.append(buf, static_cast<std::size_t>(n));
-            }
-        }
-        Reap(ended);
-        if (text.size() < 3 || (text[0] != '0' && text[0] != '1') || text[1] != ' ' || text.back() != '\n') return false;
-        out->probe.accelerated = text[0] == '1';
-        out->glRenderer = text.substr(2, text.size() - 3);
-        out->probe.glRenderer = out->glRenderer.empty() ? nullptr : out->glRenderer.c_str();
-        return true;
-    }
-
-private:
-    // Waits for the child; one that has not ended is stopped first.
-    void Reap(bool ending = false) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-        if (pid_ > 0) {
-            int status = 0;
-            if (!ending && ::waitpid(pid_, &status, WNOHANG) == 0) ::kill(pid_, SIGKILL);
-            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-            }
-        }
-        pid_ = -1;
-    }
-
-    pid_t pid_ = -1;
-    int fd_ = -1;
-};
-
 class SdlBackendImpl final : public Backend {
 public:
     int Init(const char* caption, bool windowed) override {
-        SDL_LogSetOutputFunction(QuietLog, nullptr);
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        // The software renderer draws into the window's own surface; without
-        // this SDL would show that surface through OpenGL again.
-        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-        const char* wish = SDL_getenv("QV_RENDERER");
-#if QV_ADDRESS_SANITIZER
-        // Sanitizer builds draw in software: GPU drivers leak at exit on their
-        // own, which would drown the leak check of our code. (QV_RENDERER in
-        // the environment still chooses.)
-        if (!wish) wish = "software";
-#endif
+        SetHints();
+        const char* wish = RendererWish();
         // The accelerated renderer is tried in a child process first, so that
         // when it is a software rasteriser none of it is ever loaded here.
         ChildProbe child;
-        if (ChooseRenderer(wish, nullptr) == Renderer::kAccelerated) child.Start();
-        int started = -1;
-        WithoutStderr([&started] { started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS); });
-        // With no display SDL falls back to its invisible drivers; a window
-        // nobody can see or close is no window, unless asked for by name.
-        const char* driver = started == 0 ? SDL_GetCurrentVideoDriver() : nullptr;
-        const bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
-        if (started != 0 || !driver || (invisible && !SDL_getenv("SDL_VIDEODRIVER"))) {
-            StartFailed(started != 0 ? SDL_GetError() : "no display to open a window on");
-            SDL_Quit();
-            return -1;
-        }
-        caption_ = caption ? caption : "";
-        window_ = NewWindow();
-        if (!window_) {
-            StartFailed(SDL_GetError());
-            SDL_Quit();
-            return -1;
-        }
-        ProbeResult probed;
-        const bool childAnswered = child.Finish(&probed);
-        const Renderer choice = ChooseRenderer(wish, childAnswered ? &probed.probe : nullptr);
-        if (choice == Renderer::kAccelerated) {
-            // Vsync only where the display runs at 60 Hz; the timer paces anyway.
-            SDL_DisplayMode mode;
-            const bool sixty = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 &&
-                               mode.refresh_rate == 60;
-            renderer_ = SDL_CreateRenderer(window_, -1,
-                                           static_cast<Uint32>(SDL_RENDERER_ACCELERATED) |
-                                               (sixty ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u));
-            if (renderer_ && !childAnswered && Probe(renderer_, &probed) &&
-                ChooseRenderer(wish, &probed.probe) == Renderer::kSoftware) {
-                // Where the child could not tell: a fresh window without
-                // OpenGL for the software renderer (the rasteriser's libraries
-                // stay loaded, though).
-                SDL_DestroyRenderer(renderer_);
-                renderer_ = nullptr;
-                SDL_DestroyWindow(window_);
-                window_ = NewWindow();
-                if (!window_) {
-                    StartFailed(SDL_GetError());
-                    SDL_Quit();
-                    return -1;
-                }
-            }
-        }
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (renderer_) {
-            SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                         kScreenWidth, kScreenHeight);
-        }
-        if (!renderer_ || !texture_) {
-            StartFailed(SDL_GetError());
-            End();
-            return -1;
-        }
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderPresent(renderer_);
-
+        if (!RendererNamed(wish)) child.Start();
+        if (!StartVideo() || !OpenWindow(caption) || !OpenRenderer(wish, child)) return -1;
+        ShowBlack();
         if (!windowed) SetWindowMode(false);
-
         OpenPads();
         OpenAudio();
-
-        closed_ = false;
-        focused_ = true;
-        freq_ = SDL_GetPerformanceFrequency();
-        anchor_ = SDL_GetPerformanceCounter();
-        frame_ = 0;
+        StartClock();
         return 0;
     }
 
@@ -354,12 +198,12 @@ public:
 
     int Pump() override {
         if (!window_) return -1;
-        Drain();
+        PumpEvents();
         // Not the active window: the game pauses here until it is again.
         SDL_Event e;
         while (!closed_ && !focused_) {
             if (SDL_WaitEventTimeout(&e, 100)) Handle(e);
-            Drain();
+            PumpEvents();
         }
         return closed_ ? -1 : 0;
     }
@@ -444,6 +288,126 @@ public:
     }
 
 private:
+    static void SetHints() {
+        SDL_LogSetOutputFunction(QuietLog, nullptr);
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        // The software renderer draws into the window's own surface; without
+        // this SDL would show that surface through OpenGL again.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    }
+
+    static const char* RendererWish() {
+        const char* wish = SDL_getenv("QV_RENDERER");
+#if QV_ADDRESS_SANITIZER
+        // Sanitizer builds draw in software: GPU drivers leak at exit on their
+        // own, which would drown the leak check of our code. (QV_RENDERER in
+        // the environment still chooses.)
+        if (!wish) wish = "software";
+#endif
+        return wish;
+    }
+
+    // SDL's video; false (said, and SDL shut down) where there is no display.
+    static bool StartVideo() {
+        int started = -1;
+        WithoutStderr([&started] { started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS); });
+        // With no display SDL falls back to its invisible drivers; a window
+        // nobody can see or close is no window, unless asked for by name.
+        const char* driver = started == 0 ? SDL_GetCurrentVideoDriver() : nullptr;
+        const bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+        if (started != 0 || !driver || (invisible && !SDL_getenv("SDL_VIDEODRIVER"))) {
+            StartFailed(started != 0 ? SDL_GetError() : "no display to open a window on");
+            SDL_Quit();
+            return false;
+        }
+        return true;
+    }
+
+    bool OpenWindow(const char* caption) {
+        caption_ = caption ? caption : "";
+        window_ = NewWindow();
+        if (!window_) {
+            StartFailed(SDL_GetError());
+            SDL_Quit();
+            return false;
+        }
+        return true;
+    }
+
+    // The renderer the probe chose (SDL's software one where the accelerated
+    // one cannot be made) and the texture the back buffer is shown through.
+    bool OpenRenderer(const char* wish, ChildProbe& child) {
+        const ChildVerdict told = child.Finish();
+        const RendererProbe answer = told.Probe();
+        Renderer choice = ChooseRenderer(wish, told.kind == ChildVerdict::Kind::kAnswered ? &answer : nullptr);
+        // A child that found nothing accelerated, or crashed or failed trying,
+        // leaves the driver out of this process.
+        if (told.kind == ChildVerdict::Kind::kNone || told.kind == ChildVerdict::Kind::kFailed) {
+            choice = Renderer::kSoftware;
+        }
+        if (choice == Renderer::kAccelerated) {
+            renderer_ = NewAcceleratedRenderer();
+            ProbeResult probed;
+            if (renderer_ && told.kind == ChildVerdict::Kind::kUndecided && Probe(renderer_, &probed) &&
+                ChooseRenderer(wish, &probed.probe) == Renderer::kSoftware) {
+                if (!ReopenWindowForSoftware()) return false;
+            }
+        }
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer_) {
+            SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                         kScreenWidth, kScreenHeight);
+        }
+        if (!renderer_ || !texture_) {
+            StartFailed(SDL_GetError());
+            End();
+            return false;
+        }
+        return true;
+    }
+
+    SDL_Renderer* NewAcceleratedRenderer() const {
+        // Vsync only where the display runs at 60 Hz; the timer paces anyway.
+        SDL_DisplayMode mode;
+        const bool sixty =
+            SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate == 60;
+        return SDL_CreateRenderer(window_, -1,
+                                  static_cast<Uint32>(SDL_RENDERER_ACCELERATED) |
+                                      (sixty ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u));
+    }
+
+    // Where the child could not tell and the accelerated renderer turned out
+    // to be a software rasteriser: a fresh window without OpenGL for the
+    // software renderer (the rasteriser's libraries stay loaded, though).
+    bool ReopenWindowForSoftware() {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        SDL_DestroyWindow(window_);
+        window_ = NewWindow();
+        if (!window_) {
+            StartFailed(SDL_GetError());
+            SDL_Quit();
+            return false;
+        }
+        return true;
+    }
+
+    void ShowBlack() {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderPresent(renderer_);
+    }
+
+    // The window is open and in focus; the 1/60 s grid starts now.
+    void StartClock() {
+        closed_ = false;
+        focused_ = true;
+        freq_ = SDL_GetPerformanceFrequency();
+        anchor_ = SDL_GetPerformanceCounter();
+        frame_ = 0;
+    }
+
     SDL_Window* NewWindow() const {
         return SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
                                 kScreenHeight, 0);
@@ -451,7 +415,7 @@ private:
 
     // Every pending event. (SDL_PollEvent stops at the marker SDL leaves in
     // the queue after each pump, which would leave later events for later.)
-    void Drain() {
+    void PumpEvents() {
         SDL_PumpEvents();
         SDL_Event e;
         while (!closed_ && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e);
@@ -603,6 +567,128 @@ Renderer ChooseRenderer(const char* wish, const RendererProbe* probe) {
         }
     }
     return Renderer::kAccelerated;
+}
+
+bool RendererNamed(const char* wish) { return SameText(wish, "software") || SameText(wish, "accelerated"); }
+
+ChildVerdict JudgeChild(int status, const std::string& answer) {
+    ChildVerdict v;
+    v.kind = ChildVerdict::Kind::kFailed;
+    if (WIFSIGNALED(status)) {
+        const int sig = WTERMSIG(status);
+        const char* name = ::strsignal(sig);
+        v.failure = "was killed by signal " + std::to_string(sig) + (name ? std::string(" (") + name + ")" : "");
+        return v;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        v.failure = "exited with status " + std::to_string(WEXITSTATUS(status));
+        return v;
+    }
+    if (answer == "none\n") {
+        v.kind = ChildVerdict::Kind::kNone;
+        return v;
+    }
+    const bool oneLine = !answer.empty() && answer.find('\n') == answer.size() - 1;
+    if (!oneLine || answer.size() < 3 || (answer[0] != '0' && answer[0] != '1') || answer[1] != ' ') {
+        v.failure = answer.empty() ? "ended without an answer" : "gave an answer that makes no sense";
+        return v;
+    }
+    v.kind = ChildVerdict::Kind::kAnswered;
+    v.accelerated = answer[0] == '1';
+    v.glRenderer = answer.substr(2, answer.size() - 3);
+    return v;
+}
+
+std::string ProbeAcceleratedRenderer() {
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+        SDL_Window* w = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+        SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+        ProbeResult result;
+        if (r && Probe(r, &result)) return (result.probe.accelerated ? "1 " : "0 ") + result.glRenderer + "\n";
+    }
+    return "none\n";
+}
+
+ChildProbe::~ChildProbe() { Reap(false, nullptr); }
+
+void ChildProbe::Start(Body body) {
+    int fds[2];
+    // Close-on-exec: a program the child's SDL starts (and leaves running)
+    // must not keep the child's end open, or its answer would never end.
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    std::fflush(nullptr);
+    pid_ = ::fork();
+    if (pid_ < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return;
+    }
+    if (pid_ == 0) {
+        ::close(fds[0]);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) ::dup2(null, 2);  // drivers talk
+        const std::string line = body();
+        const ssize_t written = line.empty() ? 0 : ::write(fds[1], line.data(), line.size());
+        static_cast<void>(written);  // one that could not be written is judged as no answer
+        ::_exit(0);  // nothing of this process's own to clean up or flush
+    }
+    ::close(fds[1]);
+    fd_ = fds[0];
+}
+
+ChildVerdict ChildProbe::Finish(int limitMs) {
+    if (fd_ < 0) return {};
+    std::string answer;
+    bool pipeEnded = false;  // the child closed its end: it is exiting
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!pipeEnded) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+        if (left <= 0) break;
+        pollfd p{fd_, POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        char buf[256];
+        const ssize_t n = ::read(fd_, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        if (n == 0) {
+            pipeEnded = true;
+        } else {
+            answer.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    int status = 0;
+    const bool known = Reap(pipeEnded, &status);
+    // Too slow (now killed), or the pipe failed: not the driver's fault.
+    if (!pipeEnded) return {};
+    // How it ended unknown (reaped elsewhere): its answer alone tells.
+    ChildVerdict verdict = JudgeChild(known ? status : 0, answer);
+    if (verdict.kind == ChildVerdict::Kind::kFailed) {
+        std::fprintf(stderr, "quorvane: the probe of the accelerated renderer %s; the game draws in software\n",
+                     verdict.failure.c_str());
+    }
+    return verdict;
+}
+
+bool ChildProbe::Reap(bool pipeEnded, int* status) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    bool known = false;
+    if (pid_ > 0) {
+        int s = 0;
+        pid_t reaped = pipeEnded ? 0 : ::waitpid(pid_, &s, WNOHANG);
+        if (reaped == 0) {
+            if (!pipeEnded) ::kill(pid_, SIGKILL);
+            while ((reaped = ::waitpid(pid_, &s, 0)) < 0 && errno == EINTR) {
+            }
+        }
+        known = reaped == pid_;
+        if (status) *status = s;
+    }
+    pid_ = -1;
+    return known;
 }
 
 Backend* SdlBackend() { return &g_sdl; }

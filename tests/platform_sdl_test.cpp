@@ -1,11 +1,17 @@
 // The sdl backend without a display: SDL's offscreen video driver and dummy
 // audio driver, asked for by name. Pacing of PresentScreen, waits, the close
 // and focus rules of the pump, the audio callback pulling the mixer, and the
-// switch of window mode.
+// switch of window mode. The choice of renderer, and the child process that
+// probes the accelerated one, need no display at all.
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -218,6 +224,194 @@ TEST(RendererChoiceTest, SoftwareRasterisersAndTheVariable) {
             << (c.wish ? c.wish : "(unset)") << ", " << (c.probed ? "probed" : "not probed") << ", "
             << (c.glRenderer ? c.glRenderer : "(no OpenGL)");
     }
+}
+
+TEST(RendererChoiceTest, OnlyANamedRendererSkipsTheProbe) {
+    const struct {
+        const char* wish;
+        bool named;
+    } cases[] = {
+        {"software", true}, {"Software", true}, {"accelerated", true}, {"ACCELERATED", true},
+        {nullptr, false},   {"", false},        {"gpu", false},        {"soft", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::RendererNamed(c.wish), c.named) << (c.wish ? c.wish : "(unset)");
+}
+
+using Kind = platform::ChildVerdict::Kind;
+
+}  // namespace
+
+namespace platform {
+void PrintTo(ChildVerdict::Kind k, std::ostream* os) {
+    const char* names[] = {"undecided", "answered", "none", "failed"};
+    *os << names[static_cast<int>(k)];
+}
+}  // namespace platform
+
+namespace {
+
+// The answer line is trusted only when the child ended well and wrote exactly
+// one line of the form the probe writes.
+TEST(ChildVerdictTest, OnlyAWellFormedAnswerFromAChildThatEndedWellIsTaken) {
+    const struct {
+        int status;
+        const char* answer;
+        Kind want;
+        bool accelerated;
+        const char* glRenderer;
+    } cases[] = {
+        {W_EXITCODE(0, 0), "1 llvmpipe (LLVM 15.0.6, 256 bits)\n", Kind::kAnswered, true,
+         "llvmpipe (LLVM 15.0.6, 256 bits)"},
+        {W_EXITCODE(0, 0), "0 \n", Kind::kAnswered, false, ""},
+        {W_EXITCODE(0, 0), "1 \n", Kind::kAnswered, true, ""},
+        {W_EXITCODE(0, 0), "none\n", Kind::kNone, false, ""},
+        {W_EXITCODE(0, 0), "", Kind::kFailed, false, ""},
+        {W_EXITCODE(0, 0), "\n", Kind::kFailed, false, ""},
+        {W_EXITCODE(0, 0), "none", Kind::kFailed, false, ""},  // cut short
+        {W_EXITCODE(0, 0), "1 llvmpipe", Kind::kFailed, false, ""},
+        {W_EXITCODE(0, 0), "1\n", Kind::kFailed, false, ""},
+        {W_EXITCODE(0, 0), "1x\n", Kind::kFailed, false, ""},
+        {W_EXITCODE(0, 0), "2 x\n", Kind::kFailed, false, ""},
+        {W_EXITCODE(0, 0), " 1 x\n", Kind::kFailed, false, ""},
+        {W_EXITCODE(0, 0), "1 a\n1 b\n", Kind::kFailed, false, ""},
+        {W_EXITCODE(0, 0), "none\n1 a\n", Kind::kFailed, false, ""},
+        // How it ended counts before what it wrote.
+        {W_EXITCODE(3, 0), "1 AMD Radeon RX 6600\n", Kind::kFailed, false, ""},
+        {W_EXITCODE(1, 0), "none\n", Kind::kFailed, false, ""},
+        {W_EXITCODE(0, SIGSEGV), "1 AMD Radeon RX 6600\n", Kind::kFailed, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "status " << c.status << ", answer \"" << c.answer << "\"");
+        const platform::ChildVerdict v = platform::JudgeChild(c.status, c.answer);
+        EXPECT_EQ(v.kind, c.want);
+        EXPECT_EQ(v.accelerated, c.accelerated);
+        EXPECT_EQ(v.glRenderer, c.glRenderer);
+        EXPECT_EQ(v.failure.empty(), c.want != Kind::kFailed) << v.failure;
+    }
+}
+
+// A child that dies should leave no core file in the working folder.
+void WithoutCore() {
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+}
+
+double SecondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// Real children with bodies of their own: how each one ends, what the game
+// takes from it, and what it says on standard error (one line for a failure,
+// nothing otherwise).
+TEST(ChildProbeTest, TheWayTheChildEndsDecidesAndAFailureIsSaidOnce) {
+    const struct {
+        const char* what;
+        platform::ChildProbe::Body body;
+        Kind want;
+        bool accelerated;
+        const char* glRenderer;
+        std::string said;  // in the line on standard error; empty: nothing is said
+    } cases[] = {
+        {"an accelerated OpenGL renderer",
+         +[]() -> std::string { return "1 Mesa Intel(R) UHD Graphics 620 (KBL GT2)\n"; }, Kind::kAnswered, true,
+         "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", ""},
+        {"an unaccelerated renderer, not OpenGL", +[]() -> std::string { return "0 \n"; }, Kind::kAnswered, false, "",
+         ""},
+        {"no accelerated renderer", +[]() -> std::string { return "none\n"; }, Kind::kNone, false, "", ""},
+        {"a driver that crashes",
+         +[]() -> std::string {
+             WithoutCore();
+             std::signal(SIGSEGV, SIG_DFL);
+             std::raise(SIGSEGV);
+             return "1 unreached\n";
+         },
+         Kind::kFailed, false, "", "was killed by signal " + std::to_string(SIGSEGV)},
+        {"a driver that aborts",
+         +[]() -> std::string {
+             WithoutCore();
+             std::abort();
+         },
+         Kind::kFailed, false, "", "was killed by signal " + std::to_string(SIGABRT)},
+        {"a failing exit", +[]() -> std::string { _exit(3); }, Kind::kFailed, false, "", "exited with status 3"},
+        {"garbage", +[]() -> std::string { return "Mesa Intel(R) UHD Graphics 620\n"; }, Kind::kFailed, false, "",
+         "gave an answer that makes no sense"},
+        {"silence", +[]() -> std::string { return ""; }, Kind::kFailed, false, "", "ended without an answer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStderr();
+        const auto t0 = Clock::now();
+        platform::ChildProbe child;
+        child.Start(c.body);
+        const platform::ChildVerdict v = child.Finish();
+        const double seconds = SecondsSince(t0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(v.kind, c.want) << v.failure;
+        EXPECT_EQ(v.accelerated, c.accelerated);
+        EXPECT_EQ(v.glRenderer, c.glRenderer);
+        EXPECT_LT(seconds, 5.0);
+        if (c.said.empty()) {
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_EQ(err.rfind("quorvane: ", 0), 0u) << err;
+            EXPECT_NE(err.find(c.said), std::string::npos) << err;
+            EXPECT_NE(err.find("the game draws in software\n"), std::string::npos) << err;
+            EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+        }
+    }
+}
+
+// A child that takes too long is killed, not blamed: the probe in this
+// process decides, as when no child could be started.
+TEST(ChildProbeTest, AChildPastTheLimitIsKilledAndLeavesTheChoiceOpen) {
+    testing::internal::CaptureStderr();
+    const auto t0 = Clock::now();
+    platform::ChildProbe child;
+    child.Start(+[]() -> std::string {
+        sleep(30);
+        return "1 too late\n";
+    });
+    const platform::ChildVerdict v = child.Finish(200);
+    const double seconds = SecondsSince(t0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(v.kind, Kind::kUndecided);
+    EXPECT_GE(seconds, 0.2);
+    EXPECT_LT(seconds, 5.0);  // it did not wait the sleep out
+
+    platform::ChildProbe never;  // no child at all
+    EXPECT_EQ(never.Finish().kind, Kind::kUndecided);
+}
+
+// Where the child tells the test its own child's pid, for the test to stop it.
+int g_helperPidFd = -1;
+
+// A program the child's SDL starts (and that outlives the child) must not hold
+// the child's end of the pipe: the game would wait out the limit for an end
+// of the answer that never comes, and then probe in its own process.
+TEST(ChildProbeTest, AProgramTheChildLeavesRunningDoesNotKeepTheGameWaiting) {
+    int tell[2];
+    ASSERT_EQ(pipe2(tell, O_CLOEXEC), 0);
+    g_helperPidFd = tell[1];
+    const auto t0 = Clock::now();
+    platform::ChildProbe child;
+    child.Start(+[]() -> std::string {
+        const pid_t helper = fork();
+        if (helper == 0) {
+            execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const ssize_t told = write(g_helperPidFd, &helper, sizeof helper);
+        static_cast<void>(told);
+        return "1 AMD Radeon RX 6600\n";
+    });
+    close(tell[1]);
+    const platform::ChildVerdict v = child.Finish();
+    const double seconds = SecondsSince(t0);
+    pid_t helper = -1;
+    const ssize_t n = read(tell[0], &helper, sizeof helper);
+    close(tell[0]);
+    if (n == static_cast<ssize_t>(sizeof helper) && helper > 0) kill(helper, SIGKILL);
+    EXPECT_LT(seconds, 5.0);  // the limit is 10 s
+    EXPECT_EQ(v.kind, Kind::kAnswered);
+    EXPECT_EQ(v.glRenderer, "AMD Radeon RX 6600");
 }
 
 TEST(SdlBackendStartTest, NoDisplayMeansInitFails) {
