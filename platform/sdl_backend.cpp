@@ -271,7 +271,7 @@ public:
 
     bool CloseRequested() override {
         if (!window_) return false;
-        Drain();
+        PumpEvents();
         return closed_;
     }
 
