@@ -18,11 +18,23 @@
 
 #include "platform/core.h"
 
+// ThreadSanitizer's runtime brings its own operator new, which cannot be
+// replaced beside it: there the test of failing allocations is skipped.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QV_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) && !defined(QV_THREAD_SANITIZER)
+#define QV_THREAD_SANITIZER 1
+#endif
+
 namespace {
 // The n-th allocation from now on this thread throws (0: none does).
 thread_local int t_failAllocation = 0;
 }  // namespace
 
+#if !QV_THREAD_SANITIZER
 void* operator new(std::size_t n) {
     if (t_failAllocation > 0 && --t_failAllocation == 0) throw std::bad_alloc();
     if (void* p = std::malloc(n ? n : 1)) return p;
@@ -30,6 +42,7 @@ void* operator new(std::size_t n) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
@@ -133,6 +146,9 @@ TEST(WorkersTest, ASliceThatThrowsFailsTheWholeAndNothingElse) {
 // over: the caller does what no thread took, nothing escapes, and no slice
 // runs after it has returned (the slices reach the caller's own state).
 TEST(WorkersTest, MemoryRunningOutWhileSlicesAreHandedOverLeavesNoneBehind) {
+#if QV_THREAD_SANITIZER
+    GTEST_SKIP() << "allocations cannot be made to fail under ThreadSanitizer";
+#endif
     ASSERT_GT(platform::BackgroundThreads(), 0u);
     for (int n = 1; n <= 24; ++n) {
         SCOPED_TRACE("allocation " + std::to_string(n) + " fails");
