@@ -29,23 +29,15 @@ e2e_require_tools Xvfb xdotool xdpyinfo
 e2e_make_work
 
 "$mkdata" "$work/set" >/dev/null 2>"$work/mkdata.err" || fail "quorvane-mkdata failed: $(cat "$work/mkdata.err")"
-{ printf '\001'; head -c 43 /dev/zero; } >"$work/set/save0"
-for tune in b01 m07; do e2e_write_tune "$work/set/SE/$tune.wav" 120; done
+e2e_make_opening_convert "$work/set"
 e2e_start_display >&2
 
 for mode in medium ""; do
     for how in term close; do
         times=()
         for ((i = 0; i < runs; i++)); do
-            settings=(SDL_AUDIODRIVER=dummy)
-            [ -n "$mode" ] && settings+=(SDL_AUDIO_RESAMPLING_MODE=$mode)
-            e2e_start_game "$work/set" "${settings[@]}" >&2
-            e2e_wait_for_window >&2
-            e2e_focus
             ms=$((RANDOM % 1200))
-            sleep "$(printf '%d.%03d' $((ms / 1000)) $((ms % 1000)))"
-            e2e_end_game "$how" "$closer"
-            [ "$game_status" -eq 0 ] || fail "the game's exit status is $game_status, not 0 ($how, ${mode:-built in})"
+            e2e_quit_while_converting "$work/set" "$mode" "$how" "$(printf '%d.%03d' $((ms / 1000)) $((ms % 1000)))" "$closer"
             times+=("$end_ms")
         done
         line=$(printf '%s\n' "${times[@]}" | sort -n | awk -v how="$how" -v mode="${mode:-built in}" '

@@ -146,7 +146,8 @@ public:
         // when it is a software rasteriser none of it is ever loaded here.
         ChildProbe child;
         if (!RendererNamed(wish)) child.Start();
-        if (!StartVideo() || !OpenWindow(caption) || !OpenRenderer(wish, child)) return -1;
+        caption_ = caption ? caption : "";
+        if (!StartVideo() || !OpenWindow() || !OpenRenderer(wish, child)) return -1;
         ShowBlack();
         if (!windowed) SetWindowMode(false);
         OpenPads();
@@ -323,9 +324,11 @@ private:
         return true;
     }
 
-    bool OpenWindow(const char* caption) {
-        caption_ = caption ? caption : "";
-        window_ = NewWindow();
+    // The window with its caption; false (said, and SDL shut down) where it
+    // cannot be made.
+    bool OpenWindow() {
+        window_ = SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
+                                   kScreenHeight, 0);
         if (!window_) {
             StartFailed(SDL_GetError());
             SDL_Quit();
@@ -384,13 +387,7 @@ private:
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
         SDL_DestroyWindow(window_);
-        window_ = NewWindow();
-        if (!window_) {
-            StartFailed(SDL_GetError());
-            SDL_Quit();
-            return false;
-        }
-        return true;
+        return OpenWindow();
     }
 
     void ShowBlack() {
@@ -406,11 +403,6 @@ private:
         freq_ = SDL_GetPerformanceFrequency();
         anchor_ = SDL_GetPerformanceCounter();
         frame_ = 0;
-    }
-
-    SDL_Window* NewWindow() const {
-        return SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
-                                kScreenHeight, 0);
     }
 
     // Every pending event. (SDL_PollEvent stops at the marker SDL leaves in

@@ -420,6 +420,20 @@ TEST_F(SaveFileTest, AFailedWriteBehindALinkKeepsTheOldTarget) {
     EXPECT_FALSE(Exists("sync/quorvane.sav.tmp")) << "the failed temporary is removed";
 }
 
+// A fresh start for one case of the tables below: no save, no temporary, no
+// sync/ folder but an empty one; with linkedSave, save0 a link to
+// sync/quorvane.sav. Returns the file a write lands in.
+std::string FreshSaveTarget(bool linkedSave) {
+    std::filesystem::remove_all("sync");
+    std::filesystem::remove_all("save0.tmp");
+    for (const char* name : {"save0", "victim"}) std::filesystem::remove(name);
+    std::filesystem::create_directory("sync");
+    if (linkedSave) {
+        EXPECT_EQ(symlink("sync/quorvane.sav", "save0"), 0);
+    }
+    return linkedSave ? "sync/quorvane.sav" : "save0";
+}
+
 // A link planted at the temporary name is removed, never written through:
 // neither the file it points to nor a file at the end of a dangling one, nor
 // the file a hard link there shares.
@@ -442,14 +456,8 @@ TEST_F(SaveFileTest, ALinkAtTheTemporaryNameIsNotFollowed) {
     const std::string here = std::filesystem::current_path().string();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all("sync");
-        for (const char* name : {"save0", "save0.tmp", "victim"}) std::filesystem::remove(name);
-        std::filesystem::create_directory("sync");
-        const std::string target = c.linkedSave ? "sync/quorvane.sav" : "save0";
+        const std::string target = FreshSaveTarget(c.linkedSave);
         testfiles::WriteFile(target, Bytes(44, 3));
-        if (c.linkedSave) {
-            ASSERT_EQ(symlink("sync/quorvane.sav", "save0"), 0);
-        }
         const bool victimExists = c.plant != kDanglingLink;
         if (victimExists) testfiles::WriteFile("victim", victim);
         const std::string planted = target + ".tmp";
@@ -497,15 +505,8 @@ TEST_F(SaveFileTest, AFolderAtTheTemporaryNameIsKeptAndSoIsTheOldSave) {
     const Bytes old(44, 3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all("sync");
-        std::filesystem::remove_all("save0.tmp");
-        std::filesystem::remove("save0");
-        std::filesystem::create_directory("sync");
-        const std::string target = c.linkedSave ? "sync/quorvane.sav" : "save0";
+        const std::string target = FreshSaveTarget(c.linkedSave);
         testfiles::WriteFile(target, old);
-        if (c.linkedSave) {
-            ASSERT_EQ(symlink("sync/quorvane.sav", "save0"), 0);
-        }
         const std::string folder = target + ".tmp";
         std::filesystem::create_directory(folder);
         if (c.folderHoldsAFile) testfiles::WriteFile(folder + "/inside", {7});
@@ -555,13 +556,7 @@ TEST_F(SaveFileTest, AWriteKeepsTheSavesPermissions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << (c.linkedSave ? "linked" : "plain") << " save, mode 0" << std::oct
                                           << c.mode << ", umask 0" << c.mask);
-        std::filesystem::remove_all("sync");
-        std::filesystem::remove("save0");
-        std::filesystem::create_directory("sync");
-        const std::string target = c.linkedSave ? "sync/quorvane.sav" : "save0";
-        if (c.linkedSave) {
-            ASSERT_EQ(symlink("sync/quorvane.sav", "save0"), 0);
-        }
+        const std::string target = FreshSaveTarget(c.linkedSave);
         if (c.mode != 0) {
             testfiles::WriteFile(target, Bytes(44, 3));
             ASSERT_EQ(chmod(target.c_str(), c.mode), 0);

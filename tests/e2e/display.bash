@@ -201,6 +201,30 @@ e2e_write_tune() {
 e2e_le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))"; }
 e2e_le32() { e2e_le16 $(($1 & 65535)) && e2e_le16 $(($1 >> 16 & 65535)); }
 
+# e2e_make_opening_convert DIR: the data set in DIR made to start as a later
+# start does (the first run done: straight to the opening), with the opening's
+# two tunes two minutes long, so that they convert for a second or more.
+e2e_make_opening_convert() {
+    { printf '\001'; head -c 43 /dev/zero; } >"$1/save0"
+    local tune
+    for tune in b01 m07; do e2e_write_tune "$1/SE/$tune.wav" 120; done
+}
+
+# e2e_quit_while_converting DIR MODE HOW DELAY CLOSER: starts the game in DIR
+# (dummy audio; SDL_AUDIO_RESAMPLING_MODE=MODE unless MODE is empty), waits
+# until its window shows and has the focus, then DELAY seconds, and ends it as
+# e2e_end_game HOW CLOSER does; fails unless its status is 0.
+e2e_quit_while_converting() {
+    local settings=(SDL_AUDIODRIVER=dummy)
+    [ -n "$2" ] && settings+=(SDL_AUDIO_RESAMPLING_MODE=$2)
+    e2e_start_game "$1" "${settings[@]}" >&2
+    e2e_wait_for_window >&2
+    e2e_focus
+    sleep "$4"
+    e2e_end_game "$3" "$5"
+    [ "$game_status" -eq 0 ] || fail "the game's exit status is $game_status, not 0 ($3 ${4}s after the window showed, resampler ${2:-built in})"
+}
+
 # e2e_end_game HOW CLOSER: ends the game by SIGTERM (HOW term) or by closing
 # its window with the helper CLOSER (HOW close), and waits for it, looking
 # every 10 ms; its status in $game_status, the time from the request to its end

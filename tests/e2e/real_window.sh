@@ -222,21 +222,12 @@ say "$(tail -n 1 "$work/audio_check.log" | sed 's/^qv_audio_check: //')"
 
 rm -rf "$work/quit"
 cp -r "$work/set" "$work/quit"
-{ printf '\001'; head -c 43 /dev/zero; } >"$work/quit/save0"  # the first run done: on to the opening
-for tune in b01 m07; do e2e_write_tune "$work/quit/SE/$tune.wav" 120; done
+e2e_make_opening_convert "$work/quit"
 for mode in medium ""; do
     for how in term close; do
         for delay in 0.1 0.5 0.9; do
-            settings=(SDL_AUDIODRIVER=dummy)
-            [ -n "$mode" ] && settings+=(SDL_AUDIO_RESAMPLING_MODE=$mode)
-            e2e_start_game "$work/quit" "${settings[@]}"
-            e2e_wait_for_window
-            e2e_focus
-            sleep "$delay"
-            e2e_end_game "$how" "$closer"
-            what="$how ${delay}s after the window showed, resampler ${mode:-built in}"
-            [ "$game_status" -eq 0 ] || fail "the game's exit status is $game_status, not 0 ($what)"
-            say "$what: status 0, ended in $end_ms ms"
+            e2e_quit_while_converting "$work/quit" "$mode" "$how" "$delay" "$closer" 2>&1
+            say "$how ${delay}s after the window showed, resampler ${mode:-built in}: status 0, ended in $end_ms ms"
         done
     done
 done
