@@ -636,8 +636,9 @@ ChildVerdict ChildProbe::Finish(int limitMs) {
     bool pipeEnded = false;  // the child closed its end: it is exiting
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (!pipeEnded) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+        // Rounded up: a poll cut short by the rounding would end the wait
+        // before the limit.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
         if (left <= 0) break;
         pollfd p{fd_, POLLIN, 0};
         const int ready = ::poll(&p, 1, static_cast<int>(left));
@@ -654,7 +655,7 @@ ChildVerdict ChildProbe::Finish(int limitMs) {
         }
     }
     // The child's end is waited for in what is left of the same limit.
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
     int status = 0;
     const Ended ended = Reap(pipeEnded && left.count() > 0 ? static_cast<int>(left.count()) : 0, &status);
     // Too slow (now killed), or the pipe failed: not the driver's fault.

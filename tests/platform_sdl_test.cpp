@@ -417,9 +417,11 @@ TEST(ChildProbeTest, AChildPastTheLimitIsKilledAndOnlyAWellFormedAnswerCounts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         testing::internal::CaptureStderr();
-        const auto t0 = Clock::now();
         platform::ChildProbe child;
         child.Start(c.body);
+        // From the call on: a wait rounded down to whole milliseconds would
+        // end just short of the limit.
+        const auto t0 = Clock::now();
         const platform::ChildVerdict v = child.Finish(c.limitMs);
         const double seconds = SecondsSince(t0);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
