@@ -251,6 +251,11 @@ struct ChildVerdict {
 // failed whatever it wrote.
 ChildVerdict JudgeChild(int status, const std::string& answer);
 
+// The renderer the child's verdict leaves: as ChooseRenderer reads its answer;
+// software where it found nothing accelerated or failed (the driver then
+// stays out of this process); undecided, the accelerated one to probe here.
+Renderer ChooseRenderer(const char* wish, const ChildVerdict& told);
+
 // The child's work by default: SDL's accelerated renderer in a hidden window,
 // told as the answer line JudgeChild reads.
 std::string ProbeAcceleratedRenderer();
@@ -270,15 +275,20 @@ public:
 
     // Nothing is started where the pipe or the process cannot be made.
     void Start(Body body = ProbeAcceleratedRenderer);
-    // Waits up to limitMs for the child's answer and the child. A child still
-    // running then is killed and the verdict left undecided; a failed one is
-    // said once on standard error.
+    // Waits up to limitMs in all, from the call on, for the child's answer
+    // and then for the child's end. A child still running at the limit is killed: one whose
+    // answer had ended (a driver hanging in its teardown) is judged by the
+    // answer alone, which counts where it is well formed; any other leaves the
+    // verdict undecided, and nothing is said. A failed one is said once on
+    // standard error.
     ChildVerdict Finish(int limitMs = kLimitMs);
 
 private:
-    // Waits for the child; one that has not ended is stopped first, unless
-    // its pipe reached its end (it is exiting). Whether *status was learned.
-    bool Reap(bool pipeEnded, int* status);
+    enum class Ended { kByItself, kKilled, kUnknown };
+    // Waits up to waitMs for the child to end, then kills it; *status is
+    // waitpid's where it ended by itself. kUnknown: there was no child, or it
+    // was reaped elsewhere.
+    Ended Reap(int waitMs, int* status);
 
     pid_t pid_ = -1;
     int fd_ = -1;

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
@@ -147,12 +148,17 @@ public:
         ChildProbe child;
         if (!RendererNamed(wish)) child.Start();
         caption_ = caption ? caption : "";
-        if (!StartVideo() || !OpenWindow() || !OpenRenderer(wish, child)) return -1;
+        // The child's verdict is waited for, up to ChildProbe::kLimitMs, once
+        // this process's window is open.
+        if (!StartVideo() || !OpenWindow() || !OpenRenderer(wish, child.Finish())) {
+            End();  // copes with whatever of the start was never opened
+            return -1;
+        }
         ShowBlack();
         if (!windowed) SetWindowMode(false);
         OpenPads();
         OpenAudio();
-        StartClock();
+        StartFrameGrid();
         return 0;
     }
 
@@ -308,7 +314,7 @@ private:
         return wish;
     }
 
-    // SDL's video; false (said, and SDL shut down) where there is no display.
+    // SDL's video; false (said) where there is no display.
     static bool StartVideo() {
         int started = -1;
         WithoutStderr([&started] { started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS); });
@@ -318,37 +324,30 @@ private:
         const bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
         if (started != 0 || !driver || (invisible && !SDL_getenv("SDL_VIDEODRIVER"))) {
             StartFailed(started != 0 ? SDL_GetError() : "no display to open a window on");
-            SDL_Quit();
             return false;
         }
         return true;
     }
 
-    // The window with its caption; false (said, and SDL shut down) where it
-    // cannot be made.
+    // The window with its caption, open and in focus until SDL says
+    // otherwise; false (said) where it cannot be made.
     bool OpenWindow() {
+        closed_ = false;
+        focused_ = true;
         window_ = SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
                                    kScreenHeight, 0);
         if (!window_) {
             StartFailed(SDL_GetError());
-            SDL_Quit();
             return false;
         }
         return true;
     }
 
     // The renderer the probe chose (SDL's software one where the accelerated
-    // one cannot be made) and the texture the back buffer is shown through.
-    bool OpenRenderer(const char* wish, ChildProbe& child) {
-        const ChildVerdict told = child.Finish();
-        const RendererProbe answer = told.Probe();
-        Renderer choice = ChooseRenderer(wish, told.kind == ChildVerdict::Kind::kAnswered ? &answer : nullptr);
-        // A child that found nothing accelerated, or crashed or failed trying,
-        // leaves the driver out of this process.
-        if (told.kind == ChildVerdict::Kind::kNone || told.kind == ChildVerdict::Kind::kFailed) {
-            choice = Renderer::kSoftware;
-        }
-        if (choice == Renderer::kAccelerated) {
+    // one cannot be made) and the texture the back buffer is shown through;
+    // false (said) where neither can be made.
+    bool OpenRenderer(const char* wish, const ChildVerdict& told) {
+        if (ChooseRenderer(wish, told) == Renderer::kAccelerated) {
             renderer_ = NewAcceleratedRenderer();
             ProbeResult probed;
             if (renderer_ && told.kind == ChildVerdict::Kind::kUndecided && Probe(renderer_, &probed) &&
@@ -364,7 +363,6 @@ private:
         }
         if (!renderer_ || !texture_) {
             StartFailed(SDL_GetError());
-            End();
             return false;
         }
         return true;
@@ -396,10 +394,8 @@ private:
         SDL_RenderPresent(renderer_);
     }
 
-    // The window is open and in focus; the 1/60 s grid starts now.
-    void StartClock() {
-        closed_ = false;
-        focused_ = true;
+    // The 1/60 s grid of the presents starts now.
+    void StartFrameGrid() {
         freq_ = SDL_GetPerformanceFrequency();
         anchor_ = SDL_GetPerformanceCounter();
         frame_ = 0;
@@ -561,6 +557,12 @@ Renderer ChooseRenderer(const char* wish, const RendererProbe* probe) {
     return Renderer::kAccelerated;
 }
 
+Renderer ChooseRenderer(const char* wish, const ChildVerdict& told) {
+    if (told.kind == ChildVerdict::Kind::kNone || told.kind == ChildVerdict::Kind::kFailed) return Renderer::kSoftware;
+    const RendererProbe answer = told.Probe();
+    return ChooseRenderer(wish, told.kind == ChildVerdict::Kind::kAnswered ? &answer : nullptr);
+}
+
 bool RendererNamed(const char* wish) { return SameText(wish, "software") || SameText(wish, "accelerated"); }
 
 ChildVerdict JudgeChild(int status, const std::string& answer) {
@@ -601,7 +603,7 @@ std::string ProbeAcceleratedRenderer() {
     return "none\n";
 }
 
-ChildProbe::~ChildProbe() { Reap(false, nullptr); }
+ChildProbe::~ChildProbe() { Reap(0, nullptr); }
 
 void ChildProbe::Start(Body body) {
     int fds[2];
@@ -634,8 +636,9 @@ ChildVerdict ChildProbe::Finish(int limitMs) {
     bool pipeEnded = false;  // the child closed its end: it is exiting
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (!pipeEnded) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+        // Rounded up: a poll cut short by the rounding would end the wait
+        // before the limit.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
         if (left <= 0) break;
         pollfd p{fd_, POLLIN, 0};
         const int ready = ::poll(&p, 1, static_cast<int>(left));
@@ -651,12 +654,16 @@ ChildVerdict ChildProbe::Finish(int limitMs) {
             answer.append(buf, static_cast<std::size_t>(n));
         }
     }
+    // The child's end is waited for in what is left of the same limit.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
     int status = 0;
-    const bool known = Reap(pipeEnded, &status);
+    const Ended ended = Reap(pipeEnded && left.count() > 0 ? static_cast<int>(left.count()) : 0, &status);
     // Too slow (now killed), or the pipe failed: not the driver's fault.
     if (!pipeEnded) return {};
-    // How it ended unknown (reaped elsewhere): its answer alone tells.
-    ChildVerdict verdict = JudgeChild(known ? status : 0, answer);
+    // Killed after its answer ended, or reaped elsewhere: its answer alone
+    // tells. A killed one without a well-formed answer was merely too slow.
+    ChildVerdict verdict = JudgeChild(ended == Ended::kByItself ? status : 0, answer);
+    if (ended == Ended::kKilled && verdict.kind == ChildVerdict::Kind::kFailed) return {};
     if (verdict.kind == ChildVerdict::Kind::kFailed) {
         std::fprintf(stderr, "quorvane: the probe of the accelerated renderer %s; the game draws in software\n",
                      verdict.failure.c_str());
@@ -664,23 +671,31 @@ ChildVerdict ChildProbe::Finish(int limitMs) {
     return verdict;
 }
 
-bool ChildProbe::Reap(bool pipeEnded, int* status) {
+ChildProbe::Ended ChildProbe::Reap(int waitMs, int* status) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    bool known = false;
-    if (pid_ > 0) {
-        int s = 0;
-        pid_t reaped = pipeEnded ? 0 : ::waitpid(pid_, &s, WNOHANG);
-        if (reaped == 0) {
-            if (!pipeEnded) ::kill(pid_, SIGKILL);
-            while ((reaped = ::waitpid(pid_, &s, 0)) < 0 && errno == EINTR) {
-            }
-        }
-        known = reaped == pid_;
-        if (status) *status = s;
-    }
+    const pid_t pid = pid_;
     pid_ = -1;
-    return known;
+    if (pid <= 0) return Ended::kUnknown;
+    // A child whose pipe has ended is exiting, normally at once; one hanging
+    // in a driver's teardown must not hold the start past the limit.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    int s = 0;
+    for (;;) {
+        const pid_t reaped = ::waitpid(pid, &s, WNOHANG);
+        if (reaped == pid) {
+            if (status) *status = s;
+            return Ended::kByItself;
+        }
+        if (reaped < 0 && errno != EINTR) return Ended::kUnknown;
+        if (std::chrono::steady_clock::now() >= end) break;
+        if (reaped == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::kill(pid, SIGKILL);
+    // Killed, it ends at once; waited for so that no zombie is left.
+    while (::waitpid(pid, &s, 0) < 0 && errno == EINTR) {
+    }
+    return Ended::kKilled;
 }
 
 Backend* SdlBackend() { return &g_sdl; }

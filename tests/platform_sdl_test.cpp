@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -359,22 +360,78 @@ TEST(ChildProbeTest, TheWayTheChildEndsDecidesAndAFailureIsSaidOnce) {
     }
 }
 
+// The child's end of the probe's pipe, for a body that ends its answer
+// itself: the pipe it writes to that is closed on exec (none the test
+// program was started with can be).
+int ProbePipe() {
+    for (int fd = 3; fd < 1024; ++fd) {
+        struct stat st;
+        const int flags = fcntl(fd, F_GETFL);
+        const int fdFlags = fcntl(fd, F_GETFD);
+        if (flags >= 0 && (flags & O_ACCMODE) == O_WRONLY && fdFlags >= 0 && (fdFlags & FD_CLOEXEC) != 0 &&
+            fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
 // A child that takes too long is killed, not blamed: the probe in this
-// process decides, as when no child could be started.
-TEST(ChildProbeTest, AChildPastTheLimitIsKilledAndLeavesTheChoiceOpen) {
-    testing::internal::CaptureStderr();
-    const auto t0 = Clock::now();
-    platform::ChildProbe child;
-    child.Start(+[]() -> std::string {
-        sleep(30);
-        return "1 too late\n";
-    });
-    const platform::ChildVerdict v = child.Finish(200);
-    const double seconds = SecondsSince(t0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(v.kind, Kind::kUndecided);
-    EXPECT_GE(seconds, 0.2);
-    EXPECT_LT(seconds, 5.0);  // it did not wait the sleep out
+// process decides, as when no child could be started; nothing is said. One
+// that ended its answer in time (a driver hanging in its teardown) is killed
+// at the same limit, and a well-formed answer still counts.
+TEST(ChildProbeTest, AChildPastTheLimitIsKilledAndOnlyAWellFormedAnswerCounts) {
+    const struct {
+        const char* what;
+        platform::ChildProbe::Body body;
+        int limitMs;
+        Kind want;
+        const char* glRenderer;
+    } cases[] = {
+        {"still busy",
+         +[]() -> std::string {
+             sleep(30);
+             return "1 too late\n";
+         },
+         200, Kind::kUndecided, ""},
+        // Halfway through the limit: the wait for its end has only the rest.
+        {"answered, then hangs",
+         +[]() -> std::string {
+             usleep(500 * 1000);
+             const int fd = ProbePipe();
+             const ssize_t written = write(fd, "1 AMD Radeon RX 6600\n", 21);
+             static_cast<void>(written);
+             close(fd);
+             sleep(30);
+             return "";
+         },
+         1000, Kind::kAnswered, "AMD Radeon RX 6600"},
+        {"ended its answer without one, then hangs",
+         +[]() -> std::string {
+             close(ProbePipe());
+             sleep(30);
+             return "";
+         },
+         200, Kind::kUndecided, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStderr();
+        platform::ChildProbe child;
+        child.Start(c.body);
+        // From the call on: a wait rounded down to whole milliseconds would
+        // end just short of the limit.
+        const auto t0 = Clock::now();
+        const platform::ChildVerdict v = child.Finish(c.limitMs);
+        const double seconds = SecondsSince(t0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(v.kind, c.want) << v.failure;
+        EXPECT_EQ(v.glRenderer, c.glRenderer);
+        EXPECT_GE(seconds, c.limitMs / 1000.0);
+        // One limit for the answer and the child's end together; a second
+        // one from the answer on would run past this.
+        EXPECT_LT(seconds, c.limitMs / 1000.0 + 0.5);
+    }
 
     platform::ChildProbe never;  // no child at all
     EXPECT_EQ(never.Finish().kind, Kind::kUndecided);
