@@ -271,8 +271,9 @@ Converted ConvertWav(WavSource& src, SoundData* out, const std::function<bool()>
 // A file's conversion to the mixer's format. It runs on a background thread so
 // that a scene's load does not wait for its tunes to be resampled; whoever needs
 // the samples first and finds it not yet begun runs it itself. It ends whole,
-// or failed with no samples: SDL failed, memory ran out, or it was stopped
-// (the platform ending, or the window closing while the game's thread ran it).
+// failed (SDL failed, memory ran out: the sound stays silent) or stopped (the
+// platform ending, or the window closing while the game's thread ran it: the
+// sound is not started); the last two with no samples.
 class Conversion {
 public:
     Conversion(std::unique_ptr<WavSource> source, std::shared_ptr<SoundData> out)
@@ -281,25 +282,25 @@ public:
     // Converts, unless some thread has already begun to or it was stopped.
     // `onGameThread`: the window closing stops it too.
     void Run(bool onGameThread) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (state_ != State::kQueued) return;
-            state_ = State::kRunning;
-        }
+        if (!Claim()) return;
         auto stop = [this, onGameThread] { return stop_.load() || (onGameThread && CurrentBackend()->CloseRequested()); };
-        Converted result = Converted::kStopped;
+        State end = State::kFailed;  // stays so when memory runs out
         try {
-            result = ConvertWav(*source_, out_.get(), stop);
+            const Converted result = ConvertWav(*source_, out_.get(), stop);
+            // Only where SDL has said why: SDL keeps its message per thread, and
+            // the first touch allocates it on this one for good.
+            if (result == Converted::kSdlFailed) SDL_ClearError();
+            if (result == Converted::kWhole) end = State::kWhole;
+            if (result == Converted::kStopped) end = State::kStopped;
         } catch (const std::bad_alloc&) {
         }
-        // Only where SDL has said why: SDL keeps its message per thread, and
-        // the first touch allocates it on this one for good.
-        if (result == Converted::kSdlFailed) SDL_ClearError();
-        End(result == Converted::kWhole);
+        End(end);
     }
 
-    // Waits until it has ended (true), or until the window closes while
-    // another thread still runs it (false).
+    // Runs it here or waits for it, unless the window closes: runs it on this
+    // (the game's) thread if no thread has begun it, else waits for the one
+    // that has. True once it has ended whole or failed; false when it was
+    // stopped, or the window closed while another thread still ran it.
     bool Finish() {
         Run(true);
         std::unique_lock<std::mutex> lock(mutex_);
@@ -309,32 +310,36 @@ public:
             lock.lock();
             if (closing && state_ < State::kWhole) return false;
         }
-        return true;
+        return state_ != State::kStopped;
     }
 
     // Before the platform ends: a queued conversion ends at once, a running
     // one at its next piece (wait for the background jobs to see it end).
     void Stop() {
         stop_ = true;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (state_ != State::kQueued) return;
-            state_ = State::kRunning;
-        }
-        End(false);
+        if (Claim()) End(State::kStopped);
     }
 
+    // Ended with no samples: failed or stopped.
     bool Failed() {
         std::lock_guard<std::mutex> lock(mutex_);
-        return state_ == State::kFailed;
+        return state_ >= State::kFailed;
     }
 
 private:
-    enum class State { kQueued, kRunning, kWhole, kFailed };
+    enum class State { kQueued, kRunning, kWhole, kFailed, kStopped };
+
+    // Takes it off the queue; false when some thread already has.
+    bool Claim() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (state_ != State::kQueued) return false;
+        state_ = State::kRunning;
+        return true;
+    }
 
     // Frees SDL's part before anyone learns it has ended.
-    void End(bool whole) {
-        if (!whole) {
+    void End(State end) {
+        if (end != State::kWhole) {
             out_->samples.clear();
             out_->samples.shrink_to_fit();
         }
@@ -342,7 +347,7 @@ private:
         out_.reset();
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            state_ = whole ? State::kWhole : State::kFailed;
+            state_ = end;
         }
         ended_.notify_all();
     }
@@ -382,8 +387,10 @@ void CountCache() {
     for (const CachedSound& c : g_cache) g_cacheBytes += c.bytes;
 }
 
-// Every conversion not yet known to have ended, to be stopped before the
-// platform ends (SDL's converters must not outlive it).
+// Every conversion someone still holds, ended ones too (the cache keeps
+// them), to be stopped before the platform ends: SDL's converters must not
+// outlive it, and stopping one that has ended does nothing. Those nobody
+// holds any more are dropped at the next load.
 std::vector<std::weak_ptr<Conversion>> g_conversions;
 
 LoadedSound LoadWavFile(const char* path) {
@@ -423,9 +430,11 @@ LoadedSound LoadWavFile(const char* path) {
     return loaded;
 }
 
-// Whether a sound's conversion has ended, waiting for it where it has not: a
-// start must not show the mixer samples still being made. False when the
-// window closed during the wait: the game is ending, and the sound stays off.
+// Before a start: runs the sound's conversion here or waits for it, unless the
+// window closes (the mixer must not see samples still being made). False when
+// the window closed first or the conversion was stopped: the game is ending,
+// and the sound stays off. The conversion is let go only once it has ended
+// whole or failed, so a later start asks again.
 bool Ready(std::shared_ptr<Conversion>& conversion) {
     if (!conversion) return true;
     if (!conversion->Finish()) return false;

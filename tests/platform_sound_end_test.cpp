@@ -6,10 +6,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -32,15 +34,24 @@ std::string WriteTune(const std::string& dir, int number, int seconds) {
 
 // SDL's allocations through counting functions: the large ones still held (a
 // file's samples, a converter's buffers; not the small buffers SDL keeps for
-// each thread), and on request the large ones failing (not the small ones:
-// SDL recurses when it cannot allocate a thread's error message).
+// each thread), on request the large ones failing (not the small ones: SDL
+// recurses when it cannot allocate a thread's error message), and on request
+// the large ones of the other threads waiting, so that a background
+// conversion stays running inside SDL's converter until let go.
 class SdlMemory {
 public:
     SdlMemory() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            held_.clear();
+        }
         SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
         SDL_SetMemoryFunctions(Malloc, Calloc, Realloc, Free);
     }
-    ~SdlMemory() { SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_); }
+    ~SdlMemory() {
+        HoldOtherThreads(false);  // also when the test failed midway
+        SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_);
+    }
     SdlMemory(const SdlMemory&) = delete;
     SdlMemory& operator=(const SdlMemory&) = delete;
 
@@ -54,6 +65,20 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         failing_ = fail;
     }
+    // Held, the other threads' large allocations wait until the hold ends.
+    static void HoldOtherThreads(bool hold) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            holding_ = hold;
+            holder_ = std::this_thread::get_id();
+        }
+        changed_.notify_all();
+    }
+    // Whether another thread has come to wait (false after a minute without one).
+    static bool WaitForAHeldThread() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::minutes(1), [] { return waiting_ > 0; });
+    }
 
 private:
     static constexpr std::size_t kLarge = 64u << 10;
@@ -62,16 +87,26 @@ private:
         if (p && n >= kLarge) held_[p] = n;
         return p;
     }
+    static void WaitWhileHeld(std::unique_lock<std::mutex>& lock, std::size_t n) {
+        if (!holding_ || n < kLarge || std::this_thread::get_id() == holder_) return;
+        ++waiting_;
+        changed_.notify_all();
+        changed_.wait(lock, [] { return !holding_; });
+        --waiting_;
+    }
     static void* Malloc(std::size_t n) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        WaitWhileHeld(lock, n);
         return failing_ && n >= kLarge ? nullptr : Note(malloc_(n), n);
     }
     static void* Calloc(std::size_t k, std::size_t n) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        WaitWhileHeld(lock, k * n);
         return failing_ && k * n >= kLarge ? nullptr : Note(calloc_(k, n), k * n);
     }
     static void* Realloc(void* p, std::size_t n) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        WaitWhileHeld(lock, n);
         if (failing_ && n >= kLarge) return nullptr;
         void* q = realloc_(p, n);
         if (q || n == 0) held_.erase(p);
@@ -90,6 +125,10 @@ private:
     static inline std::mutex mutex_;
     static inline std::unordered_map<void*, std::size_t> held_;
     static inline bool failing_ = false;
+    static inline std::condition_variable changed_;
+    static inline bool holding_ = false;
+    static inline std::thread::id holder_;
+    static inline int waiting_ = 0;
 };
 
 // Every background thread kept busy until released, so that what is handed
@@ -201,17 +240,43 @@ TEST_F(SoundEndTest, AFailedConversionIsNotHandedToALaterLoad) {
     EXPECT_FALSE(PlaysOn(failed));  // the failed one stays silent
 }
 
-// The player closes the window while a start converts a long tune on the
-// game's thread: the conversion stops at its next piece and the sound stays
-// off, so that the game reaches its end without converting the rest.
+// The player closes the window while a start waits on a tune's conversion:
+// the start gives up (-1) and the sound stays off, whether the start runs the
+// conversion on the game's thread (it stops at its next piece, so that the game
+// reaches its end without converting the rest) or a background thread runs it.
+// What the stopped conversion left is no sound: the next start gives up too.
 TEST_F(SoundEndTest, AStartGivesUpOnceTheWindowIsClosed) {
-    const std::string tune = WriteTune(dir_, 1, 60);
-    BusyThreads busy;
-    const int h = LoadSoundFromFile(tune.c_str());
-    ASSERT_GT(h, 0);
-    headless::CloseWindow();
-    StartSoundHandle(h, 3, 1);
-    EXPECT_FALSE(PlaysOn(h));
+    const std::string tune = WriteTune(dir_, 1, 5);
+    const auto givesUp = [](int handle) {
+        for (int start = 1; start <= 2; ++start) {
+            if (StartSoundHandle(handle, 3, 1) != -1) return testing::AssertionFailure() << "start " << start << " gave 0";
+            if (headless::IsSoundPlaying(handle)) return testing::AssertionFailure() << "playing after start " << start;
+        }
+        return testing::AssertionSuccess();
+    };
+    {
+        SCOPED_TRACE("converted by the start, on the game's thread");
+        BusyThreads busy;
+        const int h = LoadSoundFromFile(tune.c_str());
+        ASSERT_GT(h, 0);
+        headless::CloseWindow();
+        EXPECT_TRUE(givesUp(h));
+        EXPECT_EQ(StartFileSound(tune.c_str(), 3), -1);
+        EXPECT_FALSE(headless::IsSoundPlaying(0));
+    }
+    {
+        SCOPED_TRACE("converted by a background thread");
+        headless::Install();  // the window open again, nothing loaded
+        SdlMemory sdl;
+        SdlMemory::HoldOtherThreads(true);
+        const int h = LoadSoundFromFile(tune.c_str());
+        ASSERT_GT(h, 0);
+        ASSERT_TRUE(SdlMemory::WaitForAHeldThread()) << "no background thread converts the tune";
+        headless::CloseWindow();
+        EXPECT_TRUE(givesUp(h));
+        SdlMemory::HoldOtherThreads(false);
+        platform::FinishBackgroundJobs();
+    }
 }
 
 // The real backend: the platform ended at once after long tunes were loaded,
