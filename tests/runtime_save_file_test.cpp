@@ -701,7 +701,8 @@ TEST_F(SaveFileTest, AnUnreadableSaveGivesTheDefaultsAndIsNeverReplaced) {
 // ---- A write that fails says so -------------------------------------------
 
 // Everything below the working directory, one line an entry: type and mode,
-// and a file's bytes or a link's target.
+// and a file's size and bytes (a large file's size alone, which changes with
+// any write that lands there) or a link's target.
 std::string Tree() {
     std::vector<std::string> lines;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
@@ -711,7 +712,11 @@ std::string Tree() {
         std::ostringstream line;
         line << path << " mode " << std::oct << st.st_mode << std::dec;
         if (S_ISREG(st.st_mode)) {
-            for (const std::uint8_t b : testfiles::ReadFile(path)) line << ' ' << int{b};
+            const Bytes bytes = testfiles::ReadFile(path);
+            line << ' ' << bytes.size() << " bytes";
+            if (bytes.size() <= 100) {
+                for (const std::uint8_t b : bytes) line << ' ' << int{b};
+            }
         } else if (S_ISLNK(st.st_mode)) {
             line << " -> " << std::filesystem::read_symlink(path).string();
         }
@@ -959,6 +964,29 @@ TEST_F(SaveFileTest, AFolderSyncThatFailsSaysTheNewSaveMayNotLast) {
         EXPECT_EQ(b[0], 1) << "the new save is in place";
         EXPECT_TRUE(NoTemporaryFileLeft());
     }
+}
+
+// A folder the game may write in but not read cannot be opened to be synced.
+TEST_F(SaveFileTest, AFolderThatCannotBeOpenedToBeSyncedSaysSo) {
+    const std::string target = FreshSaveTarget(true);
+    testfiles::WriteFile(target, Bytes(44, 3));
+    g_firstRunDone = 1;
+    std::string said;
+    {
+        PermissionsBind permissions;
+        if (!permissions.Binding()) GTEST_SKIP() << "root here, and its capabilities cannot be set aside";
+        ModeFor writeOnly("sync", 0300);
+        testing::internal::CaptureStderr();
+        WriteSaveFile();
+        said = testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(said,
+              "quorvane: cannot sync the folder of the save file save0 (at sync): Permission denied; the new save is "
+              "in place but may not survive a power cut\n");
+    const Bytes b = testfiles::ReadFile(target);
+    ASSERT_EQ(b.size(), 44u);
+    EXPECT_EQ(b[0], 1) << "the new save is in place";
+    EXPECT_TRUE(NoTemporaryFileLeft());
 }
 
 // The title writes the save at each load; a write that fails says so each
