@@ -836,11 +836,15 @@ class OwnDisk {
 public:
     explicit OwnDisk(const char* size) : back_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         const int fs = static_cast<int>(syscall(SYS_fsopen, "tmpfs", FSOPEN_CLOEXEC));
-        if (fs < 0) return;
+        if (fs < 0) {
+            why_ = errno;
+            return;
+        }
         if (syscall(SYS_fsconfig, fs, FSCONFIG_SET_STRING, "size", size, 0) == 0 &&
             syscall(SYS_fsconfig, fs, FSCONFIG_CMD_CREATE, nullptr, nullptr, 0) == 0) {
             disk_ = static_cast<int>(syscall(SYS_fsmount, fs, FSMOUNT_CLOEXEC, 0));
         }
+        why_ = errno;
         ::close(fs);
         made_ = back_ >= 0 && disk_ >= 0 && ::fchdir(disk_) == 0;
     }
@@ -852,6 +856,7 @@ public:
     OwnDisk(const OwnDisk&) = delete;
     OwnDisk& operator=(const OwnDisk&) = delete;
     bool Made() const { return made_; }
+    const char* Why() const { return std::strerror(why_); }  // when not made
 
     // From now on nothing on it can be changed, by root either.
     bool MakeReadOnly() {
@@ -875,13 +880,14 @@ public:
 private:
     int back_ = -1;
     int disk_ = -1;
+    int why_ = 0;
     bool made_ = false;
 };
 
 // What root cannot write in either: a folder on a read-only file system.
 TEST_F(SaveFileTest, AReadOnlyFileSystemSaysSo) {
     OwnDisk disk("64k");
-    if (!disk.Made()) GTEST_SKIP() << "no file system of our own here: " << std::strerror(errno);
+    if (!disk.Made()) GTEST_SKIP() << "no file system of our own here: " << disk.Why();
     testfiles::WriteFile("save0", Bytes(44, 3));
     ASSERT_TRUE(disk.MakeReadOnly()) << std::strerror(errno);
     ExpectAFailedWriteSaysSo("save0.tmp", EROFS);
@@ -889,7 +895,7 @@ TEST_F(SaveFileTest, AReadOnlyFileSystemSaysSo) {
 
 TEST_F(SaveFileTest, AFullDiskSaysSo) {
     OwnDisk disk("8k");  // two pages: the old save's and one the filler takes
-    if (!disk.Made()) GTEST_SKIP() << "no file system of our own here: " << std::strerror(errno);
+    if (!disk.Made()) GTEST_SKIP() << "no file system of our own here: " << disk.Why();
     testfiles::WriteFile("save0", Bytes(44, 3));
     ASSERT_TRUE(OwnDisk::Fill());
     ExpectAFailedWriteSaysSo("save0.tmp", ENOSPC);
@@ -1012,8 +1018,8 @@ TEST_F(SaveAtTheTitleTest, AFailedWriteAtEachTitleLoadSaysSoAndTheGameGoesOn) {
     testing::internal::CaptureStderr();
     const screensdata::Scenario run = screensdata::RunScenario(script.Text(), script.Next());
     const std::string said = testing::internal::GetCapturedStderr();
-    const std::string line =
-        "quorvane: cannot write the save file save0 (at save0.tmp): Is a directory; the save on disk is left as it was\n";
+    const std::string line = "quorvane: cannot write the save file save0 (at save0.tmp): Is a directory; "
+                             "the save on disk is left as it was\n";
     EXPECT_EQ(said, line + line);
     ASSERT_EQ(run.result.error, "");
     EXPECT_EQ(run.result.framesRun, script.Next());
