@@ -14,7 +14,9 @@
 // delay read outside 0..59 is brought to the nearer bound; a "save0" that is
 // there but cannot be read (no permission, a folder, a loop of links) gives
 // the defaults, as a missing one does, but is said once on standard error and
-// never written over in this run.
+// never written over in this run; a write that fails for any other reason (a
+// full disk, a folder that may not be written in) is said on standard error,
+// one line each time, and the game goes on with the save on disk as it was.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,11 +25,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/platform.h"
 #include "runtime/globals.h"
 #include "runtime/runtime.h"
+#include "runtime/save_file.h"
 
 namespace {
 
@@ -55,28 +60,29 @@ int32_t* const kSaveValues[kValueCount] = {
 
 // The file a write of "save0" replaces: "save0" itself, or the end of its
 // chain of symbolic links (relative links taken from the link's folder), which
-// need not exist yet: a dangling link gets its target created. False for a
-// loop or a link that cannot be read: then nothing is written.
-bool FindSaveTarget(std::filesystem::path* target) {
+// need not exist yet: a dangling link gets its target created. 0, or for a
+// loop or a link that cannot be read the errno why: then nothing is written.
+int FindSaveTarget(std::filesystem::path* target) {
     std::filesystem::path p = kSaveName;
     for (int hops = 0; hops < 40; ++hops) {  // the kernel's own limit
         struct stat st;
         if (::lstat(p.c_str(), &st) != 0) {
-            if (errno != ENOENT) return false;
+            if (errno != ENOENT) return errno;
             *target = p;
-            return true;
+            return 0;
         }
         if (!S_ISLNK(st.st_mode)) {
             *target = p;
-            return true;
+            return 0;
         }
         char buf[4096];
         const ssize_t n = ::readlink(p.c_str(), buf, sizeof buf);
-        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buf) return false;
+        if (n < 0) return errno;
+        if (n == 0 || static_cast<std::size_t>(n) >= sizeof buf) return ENAMETOOLONG;
         const std::filesystem::path next(std::string(buf, static_cast<std::size_t>(n)));
         p = next.is_absolute() ? next : p.parent_path() / next;
     }
-    return false;
+    return ELOOP;
 }
 
 void SetDefaults() {
@@ -91,12 +97,46 @@ void LeaveUnreadableSave(int err) {
     qv_saveUnreadable = true;
 }
 
-// All of `bytes` to `fd`, through short writes and interruptions.
+// Said once per failed write: the player's name for the save, and where the
+// failing call was when that is another file (the temporary, the end of
+// save0's links), so that a folder in the way or a missing one can be found.
+void SayUnwritten(const std::string& at, int err) {
+    if (at == kSaveName) {
+        std::fprintf(stderr, "quorvane: cannot write the save file %s: %s; the save on disk is left as it was\n",
+                     kSaveName, std::strerror(err));
+    } else {
+        std::fprintf(stderr,
+                     "quorvane: cannot write the save file %s (at %s): %s; the save on disk is left as it was\n",
+                     kSaveName, at.c_str(), std::strerror(err));
+    }
+}
+
+std::function<int(SaveWriteStep)>& WriteFault() {
+    static std::function<int(SaveWriteStep)> fault;
+    return fault;
+}
+
+// The errno a test fails `step` with, or 0.
+int FaultAt(SaveWriteStep step) {
+    const std::function<int(SaveWriteStep)>& fault = WriteFault();
+    return fault ? fault(step) : 0;
+}
+
+// All of `bytes` to `fd`, through short writes and interruptions. False with
+// errno set when a write fails.
 bool WriteAll(int fd, const unsigned char* bytes, std::size_t count) {
     while (count > 0) {
+        if (const int err = FaultAt(SaveWriteStep::kWrite)) {
+            errno = err;
+            return false;
+        }
         const ssize_t n = ::write(fd, bytes, count);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0) return false;
+        if (n == 0) {  // not a regular file's answer; nothing would ever get further
+            errno = EIO;
+            return false;
+        }
         bytes += n;
         count -= static_cast<std::size_t>(n);
     }
@@ -105,12 +145,17 @@ bool WriteAll(int fd, const unsigned char* bytes, std::size_t count) {
 
 }  // namespace
 
+void SetSaveWriteFault(std::function<int(SaveWriteStep)> fault) { WriteFault() = std::move(fault); }
+
 void WriteSaveFile() {
     // Never replace a save that is there but could not be read: the player's
-    // progress may still be in it.
+    // progress may still be in it, and the read has said so already.
     if (qv_saveUnreadable) return;
     std::filesystem::path target;
-    if (!FindSaveTarget(&target)) return;
+    if (const int err = FindSaveTarget(&target)) {
+        SayUnwritten(kSaveName, err);
+        return;
+    }
     // "save0.tmp" unless save0 is a link: the temporary lies beside the file
     // it replaces, so the rename stays in one folder and is atomic.
     const std::string temp = target.string() + ".tmp";
@@ -121,17 +166,24 @@ void WriteSaveFile() {
     // exact name, as the rename takes it: the platform's lookup without
     // regard to case could hand us a stray "SAVE0.TMP", and the rename would
     // then never find what was written.
-    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return;
-    // The new file takes the permission bits of the save it replaces (a
-    // player's private or read-only save stays so); a first save gets the
-    // umask's, as any new file. It is created with no more bits than it will
-    // keep, so that no one it is kept from can open it in between.
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) {
+        SayUnwritten(temp, errno);
+        return;
+    }
+    // The new file takes the permission bits of the save it replaces (a save
+    // the player made private or read-only by its mode bits stays so); a
+    // first save gets the umask's, as any new file. It is created with no
+    // more bits than it will keep, so that no one it is kept from can open it
+    // in between.
     struct stat replaced {};
     const bool replacing = ::lstat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
     const mode_t keep = replaced.st_mode & 07777;
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           replacing ? keep & 0777 : 0666);
-    if (fd < 0) return;  // nothing written, no message; the save stays as it was
+    if (fd < 0) {
+        SayUnwritten(temp, errno);  // nothing made, so nothing to remove
+        return;
+    }
     // A folder that refuses modes (FAT, some synced mounts) still gets the
     // save: the bytes matter more than the bits.
     if (replacing) (void)::fchmod(fd, keep);
@@ -142,20 +194,56 @@ void WriteSaveFile() {
         if (low == 10) bytes[count++] = 13;
         bytes[count++] = low;
     }
-    bool ok = WriteAll(fd, bytes, count) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
+    // The first call to fail names the reason; the file is closed whatever
+    // happened, and a close that fails may be the first to report a lost write.
+    int err = 0;
+    if (!WriteAll(fd, bytes, count)) {
+        err = errno;
+    } else if (const int fault = FaultAt(SaveWriteStep::kSync)) {
+        err = fault;
+    } else if (::fsync(fd) != 0) {
+        err = errno;
+    }
+    const int closeFault = FaultAt(SaveWriteStep::kClose);
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (closeFault != 0 && err == 0) err = closeFault;
+    std::string at = temp;
+    if (err == 0) {
+        at = target.string();
+        if (const int fault = FaultAt(SaveWriteStep::kRename)) {
+            err = fault;
+        } else if (std::rename(temp.c_str(), target.c_str()) != 0) {
+            err = errno;
+        }
+    }
+    if (err != 0) {
         ::unlink(temp.c_str());
+        SayUnwritten(at, err);
         return;
     }
     // The rename is an entry in the folder: synced too, so that a power cut
     // cannot leave the folder naming the old file. Should that fail the save
-    // is still made; there is nothing to undo.
+    // is still made; there is nothing to undo, but the player is told. A file
+    // system that has no such sync for folders (EINVAL) has nothing to fail.
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    int dirErr = 0;
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)::fsync(dir);
+    if (dir < 0) {
+        dirErr = errno;
+    } else {
+        if (const int fault = FaultAt(SaveWriteStep::kFolderSync)) {
+            dirErr = fault;
+        } else if (::fsync(dir) != 0) {
+            dirErr = errno;
+        }
         ::close(dir);
+    }
+    if (dirErr != 0 && dirErr != EINVAL) {
+        const std::string where = target.has_parent_path() ? " (at " + folder.string() + ")" : "";
+        std::fprintf(stderr,
+                     "quorvane: cannot sync the folder of the save file %s%s: %s; the new save is in place "
+                     "but may not survive a power cut\n",
+                     kSaveName, where.c_str(), std::strerror(dirErr));
     }
 }
 

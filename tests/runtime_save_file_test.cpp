@@ -1,7 +1,10 @@
 // The save file, with the corrections (atomic replacement, saves behind
-// symbolic links, short files, the frame delay's bounds, unreadable saves).
+// symbolic links, short files, the frame delay's bounds, unreadable saves,
+// writes that fail said on standard error).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <linux/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -13,12 +16,16 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/globals.h"
 #include "runtime/runtime.h"
+#include "runtime/save_file.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/screens_data.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -426,7 +433,7 @@ TEST_F(SaveFileTest, AFailedWriteBehindALinkKeepsTheOldTarget) {
 std::string FreshSaveTarget(bool linkedSave) {
     std::filesystem::remove_all("sync");
     std::filesystem::remove_all("save0.tmp");
-    for (const char* name : {"save0", "victim"}) std::filesystem::remove(name);
+    for (const char* name : {"save0", "victim"}) std::filesystem::remove_all(name);
     std::filesystem::create_directory("sync");
     if (linkedSave) {
         EXPECT_EQ(symlink("sync/quorvane.sav", "save0"), 0);
@@ -690,3 +697,337 @@ TEST_F(SaveFileTest, AnUnreadableSaveGivesTheDefaultsAndIsNeverReplaced) {
 }
 
 }  // namespace
+
+// ---- A write that fails says so -------------------------------------------
+
+// Everything below the working directory, one line an entry: type and mode,
+// and a file's size and bytes (a large file's size alone, which changes with
+// any write that lands there) or a link's target.
+std::string Tree() {
+    std::vector<std::string> lines;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
+        const std::string path = entry.path().string();
+        struct stat st {};
+        ::lstat(path.c_str(), &st);
+        std::ostringstream line;
+        line << path << " mode " << std::oct << st.st_mode << std::dec;
+        if (S_ISREG(st.st_mode)) {
+            const Bytes bytes = testfiles::ReadFile(path);
+            line << ' ' << bytes.size() << " bytes";
+            if (bytes.size() <= 100) {
+                for (const std::uint8_t b : bytes) line << ' ' << int{b};
+            }
+        } else if (S_ISLNK(st.st_mode)) {
+            line << " -> " << std::filesystem::read_symlink(path).string();
+        }
+        lines.push_back(line.str());
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string all;
+    for (const std::string& line : lines) all += line + '\n';
+    return all;
+}
+
+// A write of changed values that fails, and what it must do: one line on
+// standard error naming save0, and `at`, the file the failing call was at when
+// that is another, and the reason; and nothing on disk changed.
+void ExpectAFailedWriteSaysSo(const std::string& at, int reason) {
+    const std::string before = Tree();
+    g_firstRunDone = 1;
+    g_frameDelay = 10;
+    testing::internal::CaptureStderr();
+    WriteSaveFile();
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string where = at == "save0" ? "" : " (at " + at + ")";
+    EXPECT_EQ(said, "quorvane: cannot write the save file save0" + where + ": " + std::strerror(reason) +
+                        "; the save on disk is left as it was\n");
+    EXPECT_EQ(Tree(), before);
+}
+
+TEST_F(SaveFileTest, AWriteThatCannotBeMadeSaysSoAndChangesNothing) {
+    struct Case {
+        const char* what;
+        bool linkedSave;  // save0 a link to sync/quorvane.sav, which holds the old save
+        std::function<void()> make;
+        std::string at;
+        int reason;
+    };
+    const std::vector<Case> cases = {
+        {"a folder at save0.tmp", false,
+         [] {
+             std::filesystem::create_directory("save0.tmp");
+             testfiles::WriteFile("save0.tmp/inside", {7});
+         },
+         "save0.tmp", EISDIR},
+        {"a folder at the linked save's temporary", true,
+         [] { std::filesystem::create_directory("sync/quorvane.sav.tmp"); }, "sync/quorvane.sav.tmp", EISDIR},
+        {"save0 a link into a folder that does not exist", false,
+         [] {
+             std::filesystem::remove("save0");
+             ASSERT_EQ(symlink("gone/quorvane.sav", "save0"), 0);
+         },
+         "gone/quorvane.sav.tmp", ENOENT},
+        {"a folder at save0: the rename fails", false,
+         [] {
+             std::filesystem::remove("save0");
+             std::filesystem::create_directory("save0");
+             testfiles::WriteFile("save0/inside", {7});
+         },
+         "save0", EISDIR},
+        {"save0 a link to itself, not read first", false,
+         [] {
+             std::filesystem::remove("save0");
+             ASSERT_EQ(symlink("save0", "save0"), 0);
+         },
+         "save0", ELOOP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string target = FreshSaveTarget(c.linkedSave);
+        testfiles::WriteFile(target, Bytes(44, 3));
+        c.make();
+        RestoreProgramStartState();
+        ExpectAFailedWriteSaysSo(c.at, c.reason);
+    }
+}
+
+// The mode of a file or folder for its lifetime.
+class ModeFor {
+public:
+    ModeFor(std::string path, mode_t mode) : path_(std::move(path)), saved_(ModeOf(path_)) {
+        EXPECT_EQ(chmod(path_.c_str(), mode), 0) << path_;
+    }
+    ~ModeFor() { chmod(path_.c_str(), saved_); }
+    ModeFor(const ModeFor&) = delete;
+    ModeFor& operator=(const ModeFor&) = delete;
+
+private:
+    std::string path_;
+    mode_t saved_;
+};
+
+TEST_F(SaveFileTest, AFolderTheGameMayNotWriteInSaysSo) {
+    struct Case {
+        bool linkedSave;
+        const char* folder;  // made read and search only
+        const char* at;
+    };
+    const Case cases[] = {
+        {false, ".", "save0.tmp"},
+        {true, "sync", "sync/quorvane.sav.tmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.linkedSave ? "linked save" : "plain save");
+        const std::string target = FreshSaveTarget(c.linkedSave);
+        testfiles::WriteFile(target, Bytes(44, 3));
+        PermissionsBind permissions;
+        if (!permissions.Binding()) GTEST_SKIP() << "root here, and its capabilities cannot be set aside";
+        ModeFor readOnly(c.folder, 0555);
+        RestoreProgramStartState();
+        ExpectAFailedWriteSaysSo(c.at, EACCES);
+    }
+}
+
+// A small file system of its own (tmpfs) as the working directory for its
+// lifetime. Made by the mount calls that never attach it anywhere, so nothing
+// stays mounted even when the test crashes; it is gone with its last handle.
+// Needs CAP_SYS_ADMIN: Made() is false where mounting is refused.
+class OwnDisk {
+public:
+    explicit OwnDisk(const char* size) : back_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        const int fs = static_cast<int>(syscall(SYS_fsopen, "tmpfs", FSOPEN_CLOEXEC));
+        if (fs < 0) {
+            why_ = errno;
+            return;
+        }
+        if (syscall(SYS_fsconfig, fs, FSCONFIG_SET_STRING, "size", size, 0) == 0 &&
+            syscall(SYS_fsconfig, fs, FSCONFIG_CMD_CREATE, nullptr, nullptr, 0) == 0) {
+            disk_ = static_cast<int>(syscall(SYS_fsmount, fs, FSMOUNT_CLOEXEC, 0));
+        }
+        why_ = errno;
+        ::close(fs);
+        made_ = back_ >= 0 && disk_ >= 0 && ::fchdir(disk_) == 0;
+    }
+    ~OwnDisk() {
+        if (made_ && ::fchdir(back_) != 0) ADD_FAILURE() << "cannot return to the test's folder";
+        if (disk_ >= 0) ::close(disk_);
+        if (back_ >= 0) ::close(back_);
+    }
+    OwnDisk(const OwnDisk&) = delete;
+    OwnDisk& operator=(const OwnDisk&) = delete;
+    bool Made() const { return made_; }
+    const char* Why() const { return std::strerror(why_); }  // when not made
+
+    // From now on nothing on it can be changed, by root either.
+    bool MakeReadOnly() {
+        mount_attr attr{};
+        attr.attr_set = MOUNT_ATTR_RDONLY;
+        return syscall(SYS_mount_setattr, disk_, "", AT_EMPTY_PATH, &attr, sizeof attr) == 0;
+    }
+    // Fills what room is left with one file, "filler"; true once it is full.
+    static bool Fill() {
+        const int fd = ::open("filler", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) return false;
+        const char block[4096] = {};
+        ssize_t n = 0;
+        while ((n = ::write(fd, block, sizeof block)) > 0) {
+        }
+        const bool full = n < 0 && errno == ENOSPC;
+        ::close(fd);
+        return full;
+    }
+
+private:
+    int back_ = -1;
+    int disk_ = -1;
+    int why_ = 0;
+    bool made_ = false;
+};
+
+// What root cannot write in either: a folder on a read-only file system.
+TEST_F(SaveFileTest, AReadOnlyFileSystemSaysSo) {
+    OwnDisk disk("64k");
+    if (!disk.Made()) GTEST_SKIP() << "no file system of our own here: " << disk.Why();
+    testfiles::WriteFile("save0", Bytes(44, 3));
+    ASSERT_TRUE(disk.MakeReadOnly()) << std::strerror(errno);
+    ExpectAFailedWriteSaysSo("save0.tmp", EROFS);
+}
+
+TEST_F(SaveFileTest, AFullDiskSaysSo) {
+    OwnDisk disk("8k");  // two pages: the old save's and one the filler takes
+    if (!disk.Made()) GTEST_SKIP() << "no file system of our own here: " << disk.Why();
+    testfiles::WriteFile("save0", Bytes(44, 3));
+    ASSERT_TRUE(OwnDisk::Fill());
+    ExpectAFailedWriteSaysSo("save0.tmp", ENOSPC);
+}
+
+// For its lifetime one step of the save's write fails with `err`.
+class FailingStep {
+public:
+    FailingStep(SaveWriteStep step, int err) {
+        SetSaveWriteFault([step, err](SaveWriteStep s) { return s == step ? err : 0; });
+    }
+    ~FailingStep() { SetSaveWriteFault({}); }
+    FailingStep(const FailingStep&) = delete;
+    FailingStep& operator=(const FailingStep&) = delete;
+};
+
+// The calls only a failing disk fails: each says so, and the temporary goes.
+TEST_F(SaveFileTest, AFailingDiskSaysSoWhereverTheWriteFails) {
+    struct Case {
+        const char* what;
+        SaveWriteStep step;
+        int err;
+        bool linkedSave;
+        const char* at;
+    };
+    const Case cases[] = {
+        {"the write, a full disk", SaveWriteStep::kWrite, ENOSPC, false, "save0.tmp"},
+        {"the write, linked", SaveWriteStep::kWrite, EIO, true, "sync/quorvane.sav.tmp"},
+        {"the sync, a full disk found late", SaveWriteStep::kSync, ENOSPC, false, "save0.tmp"},
+        {"the sync, linked", SaveWriteStep::kSync, EIO, true, "sync/quorvane.sav.tmp"},
+        {"the close", SaveWriteStep::kClose, EIO, false, "save0.tmp"},
+        {"the rename", SaveWriteStep::kRename, EIO, false, "save0"},
+        {"the rename, linked", SaveWriteStep::kRename, EIO, true, "sync/quorvane.sav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string target = FreshSaveTarget(c.linkedSave);
+        testfiles::WriteFile(target, Bytes(44, 3));
+        RestoreProgramStartState();
+        FailingStep failing(c.step, c.err);
+        ExpectAFailedWriteSaysSo(c.at, c.err);
+    }
+}
+
+// After the rename the new save is in place: a folder sync that fails says
+// that it may not outlast a power cut; one the file system does not offer
+// (EINVAL) is nothing to tell.
+TEST_F(SaveFileTest, AFolderSyncThatFailsSaysTheNewSaveMayNotLast) {
+    struct Case {
+        int err;
+        bool linkedSave;
+        std::string said;
+    };
+    const std::string tail = ": Input/output error; the new save is in place but may not survive a power cut\n";
+    const Case cases[] = {
+        {EIO, false, "quorvane: cannot sync the folder of the save file save0" + tail},
+        {EIO, true, "quorvane: cannot sync the folder of the save file save0 (at sync)" + tail},
+        {EINVAL, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::strerror(c.err) << (c.linkedSave ? ", linked" : ""));
+        const std::string target = FreshSaveTarget(c.linkedSave);
+        testfiles::WriteFile(target, Bytes(44, 3));
+        RestoreProgramStartState();
+        g_firstRunDone = 1;
+        FailingStep failing(SaveWriteStep::kFolderSync, c.err);
+        testing::internal::CaptureStderr();
+        WriteSaveFile();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+        const Bytes b = testfiles::ReadFile(target);
+        ASSERT_EQ(b.size(), 44u);
+        EXPECT_EQ(b[0], 1) << "the new save is in place";
+        EXPECT_TRUE(NoTemporaryFileLeft());
+    }
+}
+
+// A folder the game may write in but not read cannot be opened to be synced.
+TEST_F(SaveFileTest, AFolderThatCannotBeOpenedToBeSyncedSaysSo) {
+    const std::string target = FreshSaveTarget(true);
+    testfiles::WriteFile(target, Bytes(44, 3));
+    g_firstRunDone = 1;
+    std::string said;
+    {
+        PermissionsBind permissions;
+        if (!permissions.Binding()) GTEST_SKIP() << "root here, and its capabilities cannot be set aside";
+        ModeFor writeOnly("sync", 0300);
+        testing::internal::CaptureStderr();
+        WriteSaveFile();
+        said = testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(said,
+              "quorvane: cannot sync the folder of the save file save0 (at sync): Permission denied; the new save is "
+              "in place but may not survive a power cut\n");
+    const Bytes b = testfiles::ReadFile(target);
+    ASSERT_EQ(b.size(), 44u);
+    EXPECT_EQ(b[0], 1) << "the new save is in place";
+    EXPECT_TRUE(NoTemporaryFileLeft());
+}
+
+// The title writes the save at each load; a write that fails says so each
+// time, and the game goes on from the title as ever.
+class SaveAtTheTitleTest : public ScreensTest {
+protected:
+    void SetUp() override {
+        ScreensTest::SetUp();
+        screensdata::WriteSave(screensdata::LaterStartSave());
+    }
+};
+
+TEST_F(SaveAtTheTitleTest, AFailedWriteAtEachTitleLoadSaysSoAndTheGameGoesOn) {
+    const Bytes old = testfiles::ReadFile("save0");
+    std::filesystem::create_directory("save0.tmp");
+    screensdata::ScriptBuilder script;
+    const int title = screensdata::ScriptToTitle(script);
+    script.Tap("a");  // the menu, down to the stage select, and back by cancel
+    for (int i = 0; i < 4; ++i) script.Tap("down");
+    const int select = script.Tap("a");
+    const int back = script.Tap("s");
+    script.Idle(10);
+    testing::internal::CaptureStderr();
+    const screensdata::Scenario run = screensdata::RunScenario(script.Text(), script.Next());
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string line = "quorvane: cannot write the save file save0 (at save0.tmp): Is a directory; "
+                             "the save on disk is left as it was\n";
+    EXPECT_EQ(said, line + line);
+    ASSERT_EQ(run.result.error, "");
+    EXPECT_EQ(run.result.framesRun, script.Next());
+    EXPECT_EQ(run.At(title).g_state, 1);
+    EXPECT_EQ(run.At(select).g_state, 50);
+    EXPECT_EQ(run.At(back).g_state, 1);
+    EXPECT_GT(run.At(script.Next()).g_seqCounter, run.At(back).g_seqCounter) << "the title runs on";
+    EXPECT_EQ(run.At(script.Next()).g_quit, 0);
+    EXPECT_EQ(testfiles::ReadFile("save0"), old);
+    EXPECT_TRUE(std::filesystem::is_directory("save0.tmp"));
+}
