@@ -3,14 +3,19 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/test_files.h"
 
@@ -18,13 +23,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What a child that made a folder left when this process reaped it.
+struct ChildEnd {
+    std::string dir;
+    int status = 0;
+    bool reaped = false;
+    bool dirLeft = false;               // the moment the child was reaped
+    std::vector<std::string> outlived;  // names of its processes that ran on after it
+};
+
 // Runs `end` in a forked child after it made a folder (with a file, and a
-// read-only folder holding another) and told the parent its name; returns
-// that name, and the child's wait status in *status.
+// read-only folder holding another) and told the parent its name.
 template <class End>
-std::string FolderOfAChildThat(End end, int* status) {
+ChildEnd EndOfAChildThat(End end) {
+    ChildEnd out;
     int fds[2];
-    if (::pipe(fds) != 0) return "";
+    if (::pipe(fds) != 0) return out;
+    // The child's orphans come here, so a clean-up that runs on after the
+    // child shows even when it is quick enough to be done before we look.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
@@ -43,13 +60,31 @@ std::string FolderOfAChildThat(End end, int* status) {
         ::_exit(98);  // not reached
     }
     ::close(fds[1]);
-    std::string dir;
     char c;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') dir += c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') out.dir += c;
     ::close(fds[0]);
-    *status = 0;
-    ::waitpid(pid, status, 0);
-    return dir;
+    if (pid > 0) {
+        pid_t got;
+        while ((got = ::waitpid(pid, &out.status, 0)) < 0 && errno == EINTR) {
+        }
+        out.reaped = got == pid;
+        out.dirLeft = !out.dir.empty() && fs::exists(fs::symlink_status(out.dir));
+    }
+    // Whatever of the child ran on (a sanitizer's symbolizer does), once it ended.
+    for (;;) {
+        siginfo_t info{};
+        if (::waitid(P_ALL, 0, &info, WEXITED | WNOWAIT) != 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        std::string name;
+        std::ifstream comm("/proc/" + std::to_string(info.si_pid) + "/comm");
+        std::getline(comm, name);
+        out.outlived.push_back(name);
+        ::waitpid(info.si_pid, nullptr, 0);
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    return out;
 }
 
 struct Ending {
@@ -67,11 +102,15 @@ const Ending kEndings[] = {
 TEST(MakeTempDirTest, TheFolderGoesWithItsProcessHoweverItEnds) {
     const std::string mine = testfiles::MakeTempDir();
     for (const Ending& e : kEndings) {
-        int status = 0;
-        const std::string dir = FolderOfAChildThat(e.end, &status);
-        ASSERT_FALSE(dir.empty()) << "the child that " << e.name << " made no folder";
-        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 98) << "the child that " << e.name << " went on";
-        EXPECT_FALSE(fs::exists(fs::symlink_status(dir))) << "left behind by a child that " << e.name << ": " << dir;
+        const ChildEnd child = EndOfAChildThat(e.end);
+        ASSERT_FALSE(child.dir.empty()) << "the child that " << e.name << " made no folder";
+        ASSERT_TRUE(child.reaped) << "the child that " << e.name << " was not waited for";
+        EXPECT_FALSE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 98)
+            << "the child that " << e.name << " went on";
+        EXPECT_FALSE(child.dirLeft) << "left behind by a child that " << e.name << ": " << child.dir;
+        // The clean-up is the only shell the child starts.
+        EXPECT_EQ(std::count(child.outlived.begin(), child.outlived.end(), "sh"), 0)
+            << "the clean-up ran on after a child that " << e.name;
         // The child inherited the list of this process's folders; its end
         // must not take them along.
         EXPECT_TRUE(fs::is_directory(mine)) << "removed by a child that " << e.name;

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,7 +136,11 @@ void RemoveOwnOnCrash() {
     char* const* argv = r.crashArgv.load();
     if (!argv || r.crashOwner.load() != ::getpid()) return;
     char* const noEnvironment[] = {nullptr};
-    const pid_t child = ::vfork();
+    // Forked by the system call itself, as the sanitizers start their
+    // symbolizer from here: a sanitizer's vfork, run on its deadly-signal
+    // stack, faults before the wait and the process ends with the remover
+    // still running; libc's fork runs atfork handlers and takes locks.
+    const pid_t child = static_cast<pid_t>(::syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0));
     if (child == 0) {
         ::execve("/bin/sh", argv, noEnvironment);
         ::_exit(127);
