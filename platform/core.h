@@ -62,6 +62,7 @@ void ReleaseBlock(Block block);
 // kept; {nullptr, 0} (and `block` released) when memory is exhausted.
 Block RegrowBlock(Block block, std::size_t bytes);
 std::size_t PooledBytes();  // what the pool keeps for the next loads
+std::size_t LiveBlocks();   // blocks handed out and not yet released
 void EmptyPool();
 
 // The pixels of an image: the parts of std::vector<std::uint32_t> that images

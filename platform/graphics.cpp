@@ -42,6 +42,7 @@ constexpr std::size_t kPage = 4096;
 struct Pool {
     std::vector<Block> kept;  // oldest first
     std::size_t keptBytes = 0;
+    std::size_t live = 0;  // blocks handed out and not yet released, kept ones not among them
     ~Pool() { Empty(); }
     void Empty();
 };
@@ -128,12 +129,14 @@ Block AcquireBlock(std::size_t bytes) {
         if (!b.data) b = {MapPages(RoundToPage(bytes)), RoundToPage(bytes)};
     }
     if (!b.data) return {};
+    ++g_pool.live;
     Expose(b, bytes);
     return b;
 }
 
 void ReleaseBlock(Block b) {
     if (!b.data) return;
+    --g_pool.live;
     if (b.capacity < kPooledMin) {
         std::free(b.data);
         return;
@@ -164,6 +167,7 @@ Block RegrowBlock(Block b, std::size_t bytes) {
         Block kept = TakeKept(bytes);
         if (kept.data) {
             ReleaseBlock(b);
+            ++g_pool.live;
             return kept;
         }
         void* p = mremap(b.data, b.capacity, RoundToPage(bytes), MREMAP_MAYMOVE);
@@ -178,6 +182,8 @@ Block RegrowBlock(Block b, std::size_t bytes) {
 }
 
 std::size_t PooledBytes() { return g_pool.keptBytes; }
+
+std::size_t LiveBlocks() { return g_pool.live; }
 
 void EmptyPool() { g_pool.Empty(); }
 
