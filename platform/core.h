@@ -200,7 +200,8 @@ void MixForDevice(float* out, int frames);
 // ---- Background threads for the loads ---------------------------------------
 
 // Runs job on one of a few background threads, or at once on this thread if
-// none can be started.
+// none can be started or the queue cannot take it. Either way a job that
+// throws ends there.
 void RunInBackground(std::function<void()> job);
 // Completes every job handed over so far (the ones still queued run here).
 // A job that throws ends there; nothing else learns of it.
