@@ -129,10 +129,17 @@ bool PlausibleBmpHeader(const unsigned char* bytes, std::size_t size);
 std::unique_ptr<Image> DecodeBmp(const void* data, std::size_t size);
 
 // A whole file (path as it stands) read into a block, one read at the size the
-// file has: images and sounds alike.
+// file has: images and sounds alike. The block is released with it, unless
+// taken first (a load that fails midway, out of memory, leaves nothing).
 struct FileBytes {
     Block block;
     std::size_t size = 0;
+
+    FileBytes() = default;
+    FileBytes(Block b, std::size_t n) : block(b), size(n) {}
+    FileBytes(FileBytes&& other) noexcept;
+    FileBytes& operator=(FileBytes&& other) noexcept;
+    ~FileBytes() { ReleaseBlock(block); }
 };
 bool ReadFileInto(const std::string& path, FileBytes* out);  // false: *out empty
 // DecodeBmp over a file's block, which it releases or keeps as the image's
@@ -326,6 +333,13 @@ inline void Record(const char* name, const A&... args) {
 template <class... A>
 inline void RecordDraw(const char* name, const A&... args) {
     if (g_record.recording && g_record.recordDraws) RecordCall(name, {ToArg(args)...});
+}
+
+// Room in a handle table for `n` entries, grown as push_back grows it. A load
+// makes it before it takes a handle, so that one that cannot issues none.
+template <class T>
+void MakeRoom(std::vector<T>& table, std::size_t n) {
+    if (table.capacity() < n) table.reserve(n > 2 * table.capacity() ? n : 2 * table.capacity());
 }
 
 // Pieces of ResetCore, one per concern.
