@@ -62,6 +62,7 @@ void ReleaseBlock(Block block);
 // kept; {nullptr, 0} (and `block` released) when memory is exhausted.
 Block RegrowBlock(Block block, std::size_t bytes);
 std::size_t PooledBytes();  // what the pool keeps for the next loads
+std::size_t LiveBlocks();   // blocks handed out and not yet released
 void EmptyPool();
 
 // The pixels of an image: the parts of std::vector<std::uint32_t> that images
@@ -128,10 +129,17 @@ bool PlausibleBmpHeader(const unsigned char* bytes, std::size_t size);
 std::unique_ptr<Image> DecodeBmp(const void* data, std::size_t size);
 
 // A whole file (path as it stands) read into a block, one read at the size the
-// file has: images and sounds alike.
+// file has: images and sounds alike. The block is released with it, unless
+// taken first (a load that fails midway, out of memory, leaves nothing).
 struct FileBytes {
     Block block;
     std::size_t size = 0;
+
+    FileBytes() = default;
+    FileBytes(Block b, std::size_t n) : block(b), size(n) {}
+    FileBytes(FileBytes&& other) noexcept;
+    FileBytes& operator=(FileBytes&& other) noexcept;
+    ~FileBytes() { ReleaseBlock(block); }
 };
 bool ReadFileInto(const std::string& path, FileBytes* out);  // false: *out empty
 // DecodeBmp over a file's block, which it releases or keeps as the image's
@@ -199,7 +207,8 @@ void MixForDevice(float* out, int frames);
 // ---- Background threads for the loads ---------------------------------------
 
 // Runs job on one of a few background threads, or at once on this thread if
-// none can be started.
+// none can be started or the queue cannot take it. Either way a job that
+// throws ends there.
 void RunInBackground(std::function<void()> job);
 // Completes every job handed over so far (the ones still queued run here).
 // A job that throws ends there; nothing else learns of it.
@@ -334,6 +343,13 @@ inline void Record(const char* name, const A&... args) {
 template <class... A>
 inline void RecordDraw(const char* name, const A&... args) {
     if (g_record.recording && g_record.recordDraws) RecordCall(name, {ToArg(args)...});
+}
+
+// Room in a handle table for `n` entries, grown as push_back grows it. A load
+// makes it before it takes a handle, so that one that cannot issues none.
+template <class T>
+void MakeRoom(std::vector<T>& table, std::size_t n) {
+    if (table.capacity() < n) table.reserve(n > 2 * table.capacity() ? n : 2 * table.capacity());
 }
 
 // Pieces of ResetCore, one per concern.

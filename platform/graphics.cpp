@@ -42,6 +42,7 @@ constexpr std::size_t kPage = 4096;
 struct Pool {
     std::vector<Block> kept;  // oldest first
     std::size_t keptBytes = 0;
+    std::size_t live = 0;  // blocks handed out and not yet released, kept ones not among them
     ~Pool() { Empty(); }
     void Empty();
 };
@@ -128,12 +129,14 @@ Block AcquireBlock(std::size_t bytes) {
         if (!b.data) b = {MapPages(RoundToPage(bytes)), RoundToPage(bytes)};
     }
     if (!b.data) return {};
+    ++g_pool.live;
     Expose(b, bytes);
     return b;
 }
 
 void ReleaseBlock(Block b) {
     if (!b.data) return;
+    --g_pool.live;
     if (b.capacity < kPooledMin) {
         std::free(b.data);
         return;
@@ -164,6 +167,7 @@ Block RegrowBlock(Block b, std::size_t bytes) {
         Block kept = TakeKept(bytes);
         if (kept.data) {
             ReleaseBlock(b);
+            ++g_pool.live;
             return kept;
         }
         void* p = mremap(b.data, b.capacity, RoundToPage(bytes), MREMAP_MAYMOVE);
@@ -179,7 +183,20 @@ Block RegrowBlock(Block b, std::size_t bytes) {
 
 std::size_t PooledBytes() { return g_pool.keptBytes; }
 
+std::size_t LiveBlocks() { return g_pool.live; }
+
 void EmptyPool() { g_pool.Empty(); }
+
+FileBytes::FileBytes(FileBytes&& other) noexcept
+    : block(std::exchange(other.block, Block{})), size(std::exchange(other.size, 0)) {}
+
+FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
+    if (this == &other) return *this;
+    ReleaseBlock(block);
+    block = std::exchange(other.block, Block{});
+    size = std::exchange(other.size, 0);
+    return *this;
+}
 
 // ---- PixelBuffer --------------------------------------------------------------
 
@@ -323,6 +340,21 @@ long long ReadUpTo(int fd, void* to, std::size_t size) {
     return total;
 }
 
+// A descriptor closed however the read that uses it ends.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
 // Opens a regular file for reading, with its size; -1 if it can't be read.
 int OpenRegular(const std::string& path, std::size_t* size) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -368,16 +400,13 @@ void ResetGraphics() {
 bool ReadFileInto(const std::string& path, FileBytes* out) {
     *out = FileBytes{};
     std::size_t size = 0;
-    const int fd = OpenRegular(path, &size);
-    if (fd < 0) return false;
-    Block block = AcquireBlock(size);
-    const long long got = size == 0 ? 0 : block.data ? ReadUpTo(fd, block.data, size) : -1;
-    ::close(fd);
-    if (got < 0) {
-        ReleaseBlock(block);
-        return false;
-    }
-    *out = FileBytes{block, static_cast<std::size_t>(got)};
+    const Descriptor fd(OpenRegular(path, &size));
+    if (fd.get() < 0) return false;
+    FileBytes bytes{AcquireBlock(size), 0};
+    const long long got = size == 0 ? 0 : bytes.block.data ? ReadUpTo(fd.get(), bytes.block.data, size) : -1;
+    if (got < 0) return false;
+    bytes.size = static_cast<std::size_t>(got);
+    *out = std::move(bytes);
     return true;
 }
 
@@ -392,10 +421,11 @@ int LoadGraphFromFile(const char* path) {
         FileBytes bytes;
         if (!path || !ReadFileInto(TranslatePath(path), &bytes)) return -1;
         img = DecodeBmp(std::move(bytes));
+        if (!img) return -1;
+        MakeRoom(g_gfx.images, static_cast<std::size_t>(g_gfx.next - g_gfx.base) + 1);
     } catch (const std::bad_alloc&) {
         return -1;  // out of memory: a failed load like any other
     }
-    if (!img) return -1;
     img->key = g_gfx.colorKey;
     const int handle = g_gfx.next++;
     g_gfx.images.resize(static_cast<std::size_t>(handle - g_gfx.base));

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -27,13 +28,19 @@ constexpr long long kMaxPixels = 64LL * 1024 * 1024;
 std::int32_t Read32(const unsigned char* p) { return static_cast<std::int32_t>(LoadLE32(p)); }
 std::uint16_t Read16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
+// An SDL surface freed however the decode that holds it ends.
+struct FreeSurface {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, FreeSurface>;
+
 // SDL's surface of the bytes, or nullptr when they are not a BMP it decodes.
-SDL_Surface* ParseBmp(const void* data, std::size_t size) {
+Surface ParseBmp(const void* data, std::size_t size) {
     if (!data || size == 0 || size > 0x7fffffff) return nullptr;
     if (!PlausibleBmpHeader(static_cast<const unsigned char*>(data), size)) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return nullptr;
-    SDL_Surface* s = SDL_LoadBMP_RW(rw, 1);
+    Surface s(SDL_LoadBMP_RW(rw, 1));
     if (!s) {
         SDL_ClearError();
         return nullptr;
@@ -41,7 +48,6 @@ SDL_Surface* ParseBmp(const void* data, std::size_t size) {
     const int bits = s->format ? s->format->BitsPerPixel : 0;
     if (s->w <= 0 || s->h <= 0 || !s->pixels || bits < 1 || bits > 32 ||
         static_cast<long long>(s->pitch) * 8 < static_cast<long long>(s->w) * bits) {
-        SDL_FreeSurface(s);
         return nullptr;
     }
     return s;
@@ -69,6 +75,8 @@ struct ChannelTables {
     std::vector<std::uint32_t> table[3];  // value -> its byte at its place in 0x00RRGGBB
 };
 
+// The tables are learnt aside and replace *t whole, so that memory running
+// out midway leaves the ones learnt before intact.
 bool LearnChannels(const SDL_PixelFormat* f, ChannelTables* t) {
     const Channel ch[3] = {ChannelOf(f->Rmask), ChannelOf(f->Gmask), ChannelOf(f->Bmask)};
     int count = 0;
@@ -76,7 +84,7 @@ bool LearnChannels(const SDL_PixelFormat* f, ChannelTables* t) {
         if (c.bits == 0 || c.bits > 12) return false;
         count += 1 << c.bits;
     }
-    SDL_Surface* row = SDL_CreateRGBSurfaceWithFormat(0, count, 1, f->BitsPerPixel, f->format);
+    Surface row(SDL_CreateRGBSurfaceWithFormat(0, count, 1, f->BitsPerPixel, f->format));
     if (!row) {
         SDL_ClearError();
         return false;
@@ -88,21 +96,22 @@ bool LearnChannels(const SDL_PixelFormat* f, ChannelTables* t) {
             std::memcpy(px, &value, f->BytesPerPixel);  // little-endian, as SDL's masks mean
         }
     }
-    SDL_Surface* conv = SDL_ConvertSurfaceFormat(row, SDL_PIXELFORMAT_RGB888, 0);
-    SDL_FreeSurface(row);
+    const Surface conv(SDL_ConvertSurfaceFormat(row.get(), SDL_PIXELFORMAT_RGB888, 0));
+    row.reset();
     if (!conv) {
         SDL_ClearError();
         return false;
     }
     const auto* out = static_cast<const std::uint32_t*>(conv->pixels);
     const std::uint32_t places[3] = {0xff0000u, 0x00ff00u, 0x0000ffu};
+    ChannelTables learnt;
     for (int i = 0; i < 3; ++i) {
-        t->ch[i] = ch[i];
-        t->table[i].resize(1u << ch[i].bits);
-        for (std::uint32_t& e : t->table[i]) e = *out++ & places[i];
+        learnt.ch[i] = ch[i];
+        learnt.table[i].resize(1u << ch[i].bits);
+        for (std::uint32_t& e : learnt.table[i]) e = *out++ & places[i];
     }
-    SDL_FreeSurface(conv);
-    t->format = f->format;
+    learnt.format = f->format;
+    *t = std::move(learnt);
     return true;
 }
 
@@ -238,31 +247,30 @@ bool CopyPixels(SDL_Surface* s, std::uint32_t* out) {
                        [&copy](std::size_t y0, std::size_t y1) { copy(static_cast<int>(y0), static_cast<int>(y1)); });
 }
 
-// The surface's pixels into `block` (grown to fit, its old contents dropped),
-// which the image then owns; frees the surface.
-std::unique_ptr<Image> ImageFromSurface(SDL_Surface* s, Block block) {
+// The surface's pixels into the file's block (grown to fit, its old contents
+// dropped), which the image then owns.
+std::unique_ptr<Image> ImageFromSurface(Surface s, FileBytes file) {
     const std::size_t count = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h);
     const std::size_t bytes = count * sizeof(std::uint32_t);
+    // Made first: from taking the file's block until the image holds it, nothing may throw.
+    auto img = std::make_unique<Image>();
+    Block block = std::exchange(file.block, Block{});
     // A block far larger than the image (a kept one) goes back for a better fit.
     if (block.data && block.capacity / 2 > bytes) {
         ReleaseBlock(block);
         block = {};
     }
     block = RegrowBlock(block, bytes);
-    if (!block.data) {
-        SDL_FreeSurface(s);
-        return nullptr;
-    }
-    auto img = std::make_unique<Image>();
+    if (!block.data) return nullptr;
     img->width = s->w;
     img->height = s->h;
     img->pixels.Adopt(block, count);
-    bool ok = SDL_LockSurface(s) == 0;
+    // Memory running out in the copy leaves the surface locked: freeing it unlocks it.
+    bool ok = SDL_LockSurface(s.get()) == 0;
     if (ok) {
-        ok = CopyPixels(s, img->pixels.data());
-        SDL_UnlockSurface(s);
+        ok = CopyPixels(s.get(), img->pixels.data());
+        SDL_UnlockSurface(s.get());
     }
-    SDL_FreeSurface(s);
     if (!ok) return nullptr;
     return img;
 }
@@ -291,21 +299,17 @@ bool PlausibleBmpHeader(const unsigned char* b, std::size_t size) {
 }
 
 std::unique_ptr<Image> DecodeBmp(const void* data, std::size_t size) {
-    SDL_Surface* s = ParseBmp(data, size);
+    Surface s = ParseBmp(data, size);
     if (!s) return nullptr;
-    return ImageFromSurface(s, Block{});
+    return ImageFromSurface(std::move(s), FileBytes{});
 }
 
 std::unique_ptr<Image> DecodeBmp(FileBytes&& bytes) {
-    Block block = std::exchange(bytes.block, Block{});
-    SDL_Surface* s = ParseBmp(block.data, bytes.size);
-    bytes.size = 0;
-    if (!s) {
-        ReleaseBlock(block);
-        return nullptr;
-    }
+    FileBytes file = std::move(bytes);
+    Surface s = ParseBmp(file.block.data, file.size);
+    if (!s) return nullptr;
     // SDL has copied what it needs: the file's block can take the pixels.
-    return ImageFromSurface(s, block);
+    return ImageFromSurface(std::move(s), std::move(file));
 }
 
 }  // namespace platform

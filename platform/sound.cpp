@@ -182,9 +182,10 @@ std::unique_ptr<WavSource> PrepareWav(const void* data, std::size_t size) {
     std::vector<unsigned char> bounded;
     BoundDeclaredSizes(static_cast<const unsigned char*>(data), size, &bounded);
     if (!bounded.empty()) data = bounded.data();
+    // Made before SDL's reader, which only SDL_LoadWAV_RW then frees.
+    auto src = std::make_unique<WavSource>();
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return nullptr;
-    auto src = std::make_unique<WavSource>();
     if (!SDL_LoadWAV_RW(rw, 1, &src->audio, &src->buf, &src->len)) {
         src->buf = nullptr;
         SDL_ClearError();
@@ -410,11 +411,16 @@ LoadedSound LoadWavFile(const char* path) {
     FileBytes bytes;
     if (!ReadFileInto(p, &bytes)) return {};
     std::unique_ptr<WavSource> source = PrepareWav(bytes.block.data, bytes.size);
-    ReleaseBlock(bytes.block);  // SDL has its own copy of the samples
+    bytes = FileBytes{};  // SDL has its own copy of the samples
     if (!source) return {};
     const std::size_t bytesUsed = static_cast<std::size_t>(source->frames) * kMixChannels * sizeof(std::int16_t);
     auto data = std::make_shared<SoundData>();
     LoadedSound loaded{data, std::make_shared<Conversion>(std::move(source), data)};
+    // What can run out of memory comes before the conversion is handed over:
+    // a load that fails leaves none running and the cache as it was.
+    const bool cached = bytesUsed <= kCacheLimit;
+    CachedSound entry{cached ? p : std::string(), st.st_size, st.st_mtim, loaded, bytesUsed};
+    if (cached) MakeRoom(g_cache, g_cache.size() + 1);
     std::erase_if(g_conversions, [](const std::weak_ptr<Conversion>& c) { return c.expired(); });
     g_conversions.push_back(loaded.conversion);
     RunInBackground([c = loaded.conversion] { c->Run(false); });
@@ -422,9 +428,9 @@ LoadedSound LoadWavFile(const char* path) {
         g_cache.clear();
         g_cacheBytes = 0;
     }
-    if (bytesUsed <= kCacheLimit) {
+    if (cached) {
         std::erase_if(g_cache, [&p](const CachedSound& c) { return c.path == p; });
-        g_cache.push_back(CachedSound{p, st.st_size, st.st_mtim, loaded, bytesUsed});
+        g_cache.push_back(std::move(entry));
         CountCache();
     }
     return loaded;
@@ -539,16 +545,22 @@ using namespace platform;
 int LoadSoundFromFile(const char* path) {
     Record("LoadSoundFromFile", path);
     LoadedSound sound;
+    std::unique_ptr<Voice> voice;
     try {
         sound = LoadWavFile(path);
+        if (!sound.data) return -1;
+        voice = std::make_unique<Voice>();
     } catch (const std::bad_alloc&) {
         return -1;  // out of memory: a failed load like any other
     }
-    if (!sound.data) return -1;
-    auto voice = std::make_unique<Voice>();
     voice->data = std::move(sound.data);
     voice->conversion = std::move(sound.conversion);
     AudioLock lock;
+    try {
+        MakeRoom(g_snd.voices, static_cast<std::size_t>(g_snd.next - g_snd.base) + 1);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
     const int handle = g_snd.next++;
     g_snd.voices.resize(static_cast<std::size_t>(handle - g_snd.base));
     g_snd.voices.push_back(std::move(voice));
@@ -612,11 +624,16 @@ int FreeAllSoundHandles(int logFlag) {
 
 int StartFileSound(const char* path, int playType) {
     Record("StartFileSound", path, playType);
-    g_snd.filePath = path ? path : "";
     LoadedSound sound;
+    bool pathKept = false;
     try {
+        g_snd.filePath = path ? path : "";
+        pathKept = true;
         sound = LoadWavFile(path);
     } catch (const std::bad_alloc&) {
+        // Out of memory: not played, as a file that cannot be. A path that
+        // could not be kept is none, rather than the one before it.
+        if (!pathKept) g_snd.filePath.clear();
     }
     const bool ready = Ready(sound.conversion);
     std::shared_ptr<const SoundData> old;

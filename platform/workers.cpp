@@ -15,6 +15,16 @@
 namespace platform {
 namespace {
 
+// Jobs report their own failures: one that throws anyway ends there, wherever
+// it runs, and must not end the program from a thread nobody waits on.
+void RunJob(std::function<void()>& job) {
+    try {
+        job();
+    } catch (...) {
+    }
+    job = nullptr;
+}
+
 class Workers {
 public:
     Workers() = default;
@@ -78,16 +88,6 @@ private:
         }
     }
 
-    // Jobs report their own failures: one that throws anyway must not end
-    // the program from a thread nobody waits on.
-    static void RunJob(std::function<void()>& job) {
-        try {
-            job();
-        } catch (...) {
-        }
-        job = nullptr;
-    }
-
     void Work() {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
@@ -127,7 +127,7 @@ void RunInBackground(std::function<void()> job) {
     } catch (const std::exception&) {
         // No room to queue it: done here, as with no thread.
     }
-    if (!queued) job();
+    if (!queued) RunJob(job);
 }
 
 void FinishBackgroundJobs() { Pool().RunQueuedAndWait(); }

@@ -125,6 +125,50 @@ TEST(WorkersTest, AJobThatThrowsEndsAloneAndTheThreadsWorkOn) {
     EXPECT_EQ(done.load(), 8);
 }
 
+// A job the queue has no memory to take runs at once on the caller's thread;
+// what it throws ends there too, as a queued job's does.
+TEST(WorkersTest, AJobRunAtOnceForWantOfMemoryEndsAloneToo) {
+#if QV_THREAD_SANITIZER
+    GTEST_SKIP() << "allocations cannot be made to fail under ThreadSanitizer";
+#endif
+    // Every thread held up, so that the jobs stay queued and the queue grows.
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    std::atomic<int> held{0};
+    const int threads = static_cast<int>(platform::BackgroundThreads());
+    ASSERT_GT(threads, 0);
+    for (int i = 0; i < threads; ++i) {
+        platform::RunInBackground([&] {
+            ++held;
+            std::unique_lock<std::mutex> lock(m);
+            cv.wait(lock, [&] { return release; });
+        });
+    }
+    while (held.load() < threads) std::this_thread::yield();
+    const auto self = std::this_thread::get_id();
+    std::atomic<int> ran{0};
+    std::atomic<int> here{0};
+    for (int i = 0; i < 64; ++i) {
+        std::function<void()> job = [&ran, &here, &self] {
+            ++ran;
+            if (std::this_thread::get_id() == self) ++here;
+            throw std::runtime_error("a job's own failure");
+        };
+        t_failAllocation = 1;  // the queue's next growth, if this job needs one
+        EXPECT_NO_THROW(platform::RunInBackground(std::move(job)));
+        t_failAllocation = 0;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    platform::FinishBackgroundJobs();
+    EXPECT_EQ(ran.load(), 64);
+    EXPECT_GT(here.load(), 0) << "the queue never ran out of room: the test shows nothing";
+}
+
 // A slice that throws, wherever it runs, fails the whole; every other slice
 // still runs once, and the exception goes no further.
 TEST(WorkersTest, ASliceThatThrowsFailsTheWholeAndNothingElse) {
