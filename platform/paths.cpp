@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,13 +31,13 @@ bool EqualNoCase(const char* a, const std::string& b) {
 // The entry of dir whose name matches name without regard to case; the first
 // in sorted order when several do, for a stable answer. Empty if none.
 std::string FindNoCase(const std::string& dir, const std::string& name) {
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    // Closed however the search ends: keeping a long name can run out of memory.
+    const std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.empty() ? "." : dir.c_str()), ::closedir);
     if (!d) return {};
     std::string best;
-    while (dirent* e = ::readdir(d)) {
+    while (dirent* e = ::readdir(d.get())) {
         if (EqualNoCase(e->d_name, name) && (best.empty() || best > e->d_name)) best = e->d_name;
     }
-    ::closedir(d);
     return best;
 }
 

@@ -216,6 +216,12 @@ TEST_F(LoadOomTest, ASoundRunningOutOfMemoryFailsWhole) {
     Sweep(kSound, Path("a-tune-with-a-longer-name.wav"), Path("first.wav"));
 }
 
+// Found without regard to case, as data copied from other systems is: the
+// folder's search holds a descriptor while it keeps the long name it found.
+TEST_F(LoadOomTest, ASoundFoundWithoutRegardToCaseRunningOutOfMemoryFailsWhole) {
+    Sweep(kSound, Path("A-TUNE-WITH-A-LONGER-NAME.WAV"), Path("first.wav"));
+}
+
 TEST_F(LoadOomTest, AFileSoundRunningOutOfMemoryFailsWhole) {
     Sweep(kFileSound, Path("a-tune-with-a-longer-name.wav"), Path("first.wav"));
 }
