@@ -696,8 +696,6 @@ TEST_F(SaveFileTest, AnUnreadableSaveGivesTheDefaultsAndIsNeverReplaced) {
     }
 }
 
-}  // namespace
-
 // ---- A write that fails says so -------------------------------------------
 
 // Everything below the working directory, one line an entry: type and mode,
@@ -1031,3 +1029,5 @@ TEST_F(SaveAtTheTitleTest, AFailedWriteAtEachTitleLoadSaysSoAndTheGameGoesOn) {
     EXPECT_EQ(testfiles::ReadFile("save0"), old);
     EXPECT_TRUE(std::filesystem::is_directory("save0.tmp"));
 }
+
+}  // namespace
