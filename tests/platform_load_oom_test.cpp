@@ -18,18 +18,8 @@
 #include "platform/core.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/busy_threads.h"
 #include "tests/support/test_files.h"
-
-// ThreadSanitizer's runtime brings its own operator new, which cannot be
-// replaced beside it: there the sweeps are skipped.
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define QV_THREAD_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__) && !defined(QV_THREAD_SANITIZER)
-#define QV_THREAD_SANITIZER 1
-#endif
 
 namespace {
 

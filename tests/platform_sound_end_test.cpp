@@ -18,9 +18,12 @@
 #include "platform/core.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/busy_threads.h"
 #include "tests/support/test_files.h"
 
 namespace {
+
+using testthreads::BusyThreads;
 
 // A tune of `seconds` at 22050 Hz, a few hundred milliseconds of resampling a minute.
 std::string WriteTune(const std::string& dir, int number, int seconds) {
@@ -129,41 +132,6 @@ private:
     static inline bool holding_ = false;
     static inline std::thread::id holder_;
     static inline int waiting_ = 0;
-};
-
-// Every background thread kept busy until released, so that what is handed
-// over meanwhile stays queued and a start runs it on the game's thread.
-class BusyThreads {
-public:
-    BusyThreads() {
-        threads_ = static_cast<int>(platform::BackgroundThreads());
-        for (int i = 0; i < threads_; ++i) {
-            platform::RunInBackground([this] {
-                std::unique_lock<std::mutex> lock(mutex_);
-                ++held_;
-                cv_.notify_all();
-                cv_.wait(lock, [this] { return released_; });
-            });
-        }
-        std::unique_lock<std::mutex> lock(mutex_);
-        cv_.wait(lock, [this] { return held_ == threads_; });
-    }
-    ~BusyThreads() { Release(); }
-    void Release() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            released_ = true;
-        }
-        cv_.notify_all();
-        platform::FinishBackgroundJobs();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    int threads_ = 0;
-    int held_ = 0;
-    bool released_ = false;
 };
 
 class SoundEndTest : public ::testing::Test {

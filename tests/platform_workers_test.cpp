@@ -7,27 +7,15 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <functional>
-#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "platform/core.h"
-
-// ThreadSanitizer's runtime brings its own operator new, which cannot be
-// replaced beside it: there the test of failing allocations is skipped.
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define QV_THREAD_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__) && !defined(QV_THREAD_SANITIZER)
-#define QV_THREAD_SANITIZER 1
-#endif
+#include "tests/support/busy_threads.h"
 
 namespace {
 // The n-th allocation from now on this thread throws (0: none does).
@@ -69,20 +57,8 @@ TEST(WorkersTest, SlicesCoverTheRangeExactlyOnce) {
 // Every background thread held up (as by long sound conversions): the caller
 // does all the slices itself rather than wait for them.
 TEST(WorkersTest, SlicesDoNotWaitForBusyThreads) {
-    std::mutex m;
-    std::condition_variable cv;
-    bool release = false;
-    std::atomic<int> held{0};
-    const int threads = static_cast<int>(platform::BackgroundThreads());
-    ASSERT_GT(threads, 0);
-    for (int i = 0; i < threads + 2; ++i) {
-        platform::RunInBackground([&] {
-            ++held;
-            std::unique_lock<std::mutex> lock(m);
-            cv.wait(lock, [&] { return release; });
-        });
-    }
-    while (held.load() < threads) std::this_thread::yield();
+    testthreads::BusyThreads busy(2);  // and two more queued behind them
+    ASSERT_GT(busy.Threads(), 0);
     const auto self = std::this_thread::get_id();
     std::atomic<int> elsewhere{0};
     std::atomic<std::size_t> covered{0};
@@ -92,13 +68,8 @@ TEST(WorkersTest, SlicesDoNotWaitForBusyThreads) {
     });
     EXPECT_EQ(covered.load(), 64u);
     EXPECT_EQ(elsewhere.load(), 0);
-    {
-        std::lock_guard<std::mutex> lock(m);
-        release = true;
-    }
-    cv.notify_all();
-    platform::FinishBackgroundJobs();
-    EXPECT_EQ(held.load(), threads + 2);  // the two still queued ran in the finish
+    busy.Release();
+    EXPECT_EQ(busy.Began(), busy.Threads() + 2);  // the two still queued ran in the finish
 }
 
 TEST(WorkersTest, FinishingCompletesEveryJobHandedOver) {
@@ -132,20 +103,8 @@ TEST(WorkersTest, AJobRunAtOnceForWantOfMemoryEndsAloneToo) {
     GTEST_SKIP() << "allocations cannot be made to fail under ThreadSanitizer";
 #endif
     // Every thread held up, so that the jobs stay queued and the queue grows.
-    std::mutex m;
-    std::condition_variable cv;
-    bool release = false;
-    std::atomic<int> held{0};
-    const int threads = static_cast<int>(platform::BackgroundThreads());
-    ASSERT_GT(threads, 0);
-    for (int i = 0; i < threads; ++i) {
-        platform::RunInBackground([&] {
-            ++held;
-            std::unique_lock<std::mutex> lock(m);
-            cv.wait(lock, [&] { return release; });
-        });
-    }
-    while (held.load() < threads) std::this_thread::yield();
+    testthreads::BusyThreads busy;
+    ASSERT_GT(busy.Threads(), 0);
     const auto self = std::this_thread::get_id();
     std::atomic<int> ran{0};
     std::atomic<int> here{0};
@@ -159,12 +118,7 @@ TEST(WorkersTest, AJobRunAtOnceForWantOfMemoryEndsAloneToo) {
         EXPECT_NO_THROW(platform::RunInBackground(std::move(job)));
         t_failAllocation = 0;
     }
-    {
-        std::lock_guard<std::mutex> lock(m);
-        release = true;
-    }
-    cv.notify_all();
-    platform::FinishBackgroundJobs();
+    busy.Release();
     EXPECT_EQ(ran.load(), 64);
     EXPECT_GT(here.load(), 0) << "the queue never ran out of room: the test shows nothing";
 }
