@@ -285,11 +285,11 @@ public:
     // Nothing is started where the pipe or the process cannot be made.
     void Start(Body body = ProbeAcceleratedRenderer);
     // Waits up to limitMs in all, from the call on, for the child's answer
-    // and then for the child's end. A child still running at the limit is killed: one whose
-    // answer had ended (a driver hanging in its teardown) is judged by the
-    // answer alone, which counts where it is well formed; any other leaves the
-    // verdict undecided, and nothing is said. A failed one is said once on
-    // standard error.
+    // and then for the child's end. A child still running at the limit is
+    // killed: one whose answer had ended (a driver hanging in its teardown)
+    // is judged by the answer alone, which counts where it is well formed;
+    // any other leaves the verdict undecided, and nothing is said. A failed
+    // one is said once on standard error.
     ChildVerdict Finish(int limitMs = kLimitMs);
 
 private:

@@ -217,7 +217,8 @@ TEST_F(SoundEndTest, AStartGivesUpOnceTheWindowIsClosed) {
     const std::string tune = WriteTune(dir_, 1, 5);
     const auto givesUp = [](int handle) {
         for (int start = 1; start <= 2; ++start) {
-            if (StartSoundHandle(handle, 3, 1) != -1) return testing::AssertionFailure() << "start " << start << " gave 0";
+            if (StartSoundHandle(handle, 3, 1) != -1)
+                return testing::AssertionFailure() << "start " << start << " gave 0";
             if (headless::IsSoundPlaying(handle)) return testing::AssertionFailure() << "playing after start " << start;
         }
         return testing::AssertionSuccess();
