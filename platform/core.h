@@ -56,14 +56,15 @@ struct Block {
     void* data = nullptr;
     std::size_t capacity = 0;  // bytes
 };
-Block AcquireBlock(std::size_t bytes);  // {nullptr, 0} when memory is exhausted
-void ReleaseBlock(Block block);
+// None of them throws: blocks are released in destructors.
+Block AcquireBlock(std::size_t bytes) noexcept;  // {nullptr, 0} when memory is exhausted
+void ReleaseBlock(Block block) noexcept;
 // A block of at least `bytes` in place of `block`, whose contents need not be
 // kept; {nullptr, 0} (and `block` released) when memory is exhausted.
-Block RegrowBlock(Block block, std::size_t bytes);
-std::size_t PooledBytes();  // what the pool keeps for the next loads
-std::size_t LiveBlocks();   // blocks handed out and not yet released
-void EmptyPool();
+Block RegrowBlock(Block block, std::size_t bytes) noexcept;
+std::size_t PooledBytes() noexcept;  // what the pool keeps for the next loads
+std::size_t LiveBlocks() noexcept;   // blocks handed out and not yet released
+void EmptyPool() noexcept;
 
 // The pixels of an image: the parts of std::vector<std::uint32_t> that images
 // need, over a Block. Unlike a vector it can be sized without clearing
@@ -84,7 +85,7 @@ public:
 
     // Takes `block` as the storage of `count` pixels, their values as the
     // block holds them (the caller writes them all).
-    void Adopt(Block block, std::size_t count);
+    void Adopt(Block block, std::size_t count) noexcept;
     // `count` pixels whose values are unspecified until written. False (and
     // empty) when memory is exhausted.
     bool AssignUninitialized(std::size_t count);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -38,13 +39,19 @@ constexpr std::uint32_t kMagenta = 0xff00ffu;
 constexpr std::size_t kPooledMin = 256u << 10;
 constexpr std::size_t kPoolKeeps = 64u << 20;
 constexpr std::size_t kPage = 4096;
+// Every kept block has kPooledMin bytes or more.
+constexpr std::size_t kMostKept = kPoolKeeps / kPooledMin;
 
 struct Pool {
-    std::vector<Block> kept;  // oldest first
+    // Oldest first. Of a fixed size: releases happen in destructors, where
+    // growing a list that cannot grow would end the program.
+    std::array<Block, kMostKept> kept{};
+    std::size_t count = 0;
     std::size_t keptBytes = 0;
     std::size_t live = 0;  // blocks handed out and not yet released, kept ones not among them
     ~Pool() { Empty(); }
-    void Empty();
+    void Empty() noexcept;
+    Block Remove(std::size_t i) noexcept;
 };
 // Defined before the handle table, so that it outlives the images at exit.
 Pool g_pool;
@@ -52,7 +59,7 @@ Pool g_pool;
 std::size_t RoundToPage(std::size_t n) { return (n + kPage - 1) / kPage * kPage; }
 
 // Under the sanitizer: only the first `bytes` of the block may be touched.
-void Expose(const Block& b, std::size_t bytes) {
+void Expose(const Block& b, std::size_t bytes) noexcept {
 #if QV_ADDRESS_SANITIZER
     if (!b.data) return;
     ASAN_UNPOISON_MEMORY_REGION(b.data, std::min(bytes, b.capacity));
@@ -67,7 +74,7 @@ void Expose(const Block& b, std::size_t bytes) {
 // Every page of a block is written at once (a file read into it, or an image
 // decoded), so its pages are faulted in up front, in one call instead of one
 // trap each.
-void Populate(void* p, std::size_t bytes) {
+void Populate(void* p, std::size_t bytes) noexcept {
 #if defined(MADV_POPULATE_WRITE)
     madvise(p, bytes, MADV_POPULATE_WRITE);  // older kernels: faulted as written
 #else
@@ -77,7 +84,7 @@ void Populate(void* p, std::size_t bytes) {
 }
 #endif
 
-void* MapPages(std::size_t bytes) {
+void* MapPages(std::size_t bytes) noexcept {
 #if QV_ADDRESS_SANITIZER
     return std::malloc(bytes);
 #else
@@ -88,7 +95,7 @@ void* MapPages(std::size_t bytes) {
 #endif
 }
 
-void UnmapPages(const Block& b) {
+void UnmapPages(const Block& b) noexcept {
 #if QV_ADDRESS_SANITIZER
     Expose(b, b.capacity);
     std::free(b.data);
@@ -97,29 +104,36 @@ void UnmapPages(const Block& b) {
 #endif
 }
 
-void Pool::Empty() {
-    for (const Block& b : kept) UnmapPages(b);
-    kept.clear();
+void Pool::Empty() noexcept {
+    for (std::size_t i = 0; i < count; ++i) UnmapPages(kept[i]);
+    count = 0;
     keptBytes = 0;
 }
 
-// The kept block that fits `bytes` most closely, taken out of the pool.
-Block TakeKept(std::size_t bytes) {
-    std::size_t best = g_pool.kept.size();
-    for (std::size_t i = 0; i < g_pool.kept.size(); ++i) {
-        const std::size_t c = g_pool.kept[i].capacity;
-        if (c >= bytes && c / 2 <= bytes && (best == g_pool.kept.size() || c < g_pool.kept[best].capacity)) best = i;
-    }
-    if (best == g_pool.kept.size()) return {};
-    const Block b = g_pool.kept[best];
-    g_pool.kept.erase(g_pool.kept.begin() + static_cast<std::ptrdiff_t>(best));
-    g_pool.keptBytes -= b.capacity;
+// Takes the i-th kept block out of the pool.
+Block Pool::Remove(std::size_t i) noexcept {
+    const Block b = kept[i];
+    std::copy(kept.begin() + static_cast<std::ptrdiff_t>(i) + 1, kept.begin() + static_cast<std::ptrdiff_t>(count),
+              kept.begin() + static_cast<std::ptrdiff_t>(i));
+    --count;
+    keptBytes -= b.capacity;
     return b;
+}
+
+// The kept block that fits `bytes` most closely, taken out of the pool.
+Block TakeKept(std::size_t bytes) noexcept {
+    std::size_t best = g_pool.count;
+    for (std::size_t i = 0; i < g_pool.count; ++i) {
+        const std::size_t c = g_pool.kept[i].capacity;
+        if (c >= bytes && c / 2 <= bytes && (best == g_pool.count || c < g_pool.kept[best].capacity)) best = i;
+    }
+    if (best == g_pool.count) return {};
+    return g_pool.Remove(best);
 }
 
 }  // namespace
 
-Block AcquireBlock(std::size_t bytes) {
+Block AcquireBlock(std::size_t bytes) noexcept {
     if (bytes == 0) return {};
     Block b;
     if (bytes < kPooledMin) {
@@ -134,7 +148,7 @@ Block AcquireBlock(std::size_t bytes) {
     return b;
 }
 
-void ReleaseBlock(Block b) {
+void ReleaseBlock(Block b) noexcept {
     if (!b.data) return;
     --g_pool.live;
     if (b.capacity < kPooledMin) {
@@ -146,16 +160,14 @@ void ReleaseBlock(Block b) {
         return;
     }
     Expose(b, 0);
-    g_pool.kept.push_back(b);
+    // Room made first, the oldest unmapped, so that the pool never holds more
+    // than it keeps and its blocks never outnumber its places.
+    while (g_pool.keptBytes + b.capacity > kPoolKeeps) UnmapPages(g_pool.Remove(0));
+    g_pool.kept[g_pool.count++] = b;
     g_pool.keptBytes += b.capacity;
-    while (g_pool.keptBytes > kPoolKeeps) {
-        UnmapPages(g_pool.kept.front());
-        g_pool.keptBytes -= g_pool.kept.front().capacity;
-        g_pool.kept.erase(g_pool.kept.begin());
-    }
 }
 
-Block RegrowBlock(Block b, std::size_t bytes) {
+Block RegrowBlock(Block b, std::size_t bytes) noexcept {
     if (b.data && b.capacity >= bytes) {
         Expose(b, bytes);
         return b;
@@ -181,11 +193,11 @@ Block RegrowBlock(Block b, std::size_t bytes) {
     return AcquireBlock(bytes);
 }
 
-std::size_t PooledBytes() { return g_pool.keptBytes; }
+std::size_t PooledBytes() noexcept { return g_pool.keptBytes; }
 
-std::size_t LiveBlocks() { return g_pool.live; }
+std::size_t LiveBlocks() noexcept { return g_pool.live; }
 
-void EmptyPool() { g_pool.Empty(); }
+void EmptyPool() noexcept { g_pool.Empty(); }
 
 FileBytes::FileBytes(FileBytes&& other) noexcept
     : block(std::exchange(other.block, Block{})), size(std::exchange(other.size, 0)) {}
@@ -222,7 +234,7 @@ PixelBuffer& PixelBuffer::operator=(PixelBuffer&& other) noexcept {
 
 PixelBuffer::~PixelBuffer() { ReleaseBlock(block_); }
 
-void PixelBuffer::Adopt(Block block, std::size_t count) {
+void PixelBuffer::Adopt(Block block, std::size_t count) noexcept {
     ReleaseBlock(block_);
     block_ = block;
     size_ = block.data ? count : 0;

@@ -416,8 +416,9 @@ LoadedSound LoadWavFile(const char* path) {
     const std::size_t bytesUsed = static_cast<std::size_t>(source->frames) * kMixChannels * sizeof(std::int16_t);
     auto data = std::make_shared<SoundData>();
     LoadedSound loaded{data, std::make_shared<Conversion>(std::move(source), data)};
-    // What can run out of memory comes before the conversion is handed over:
-    // a load that fails leaves none running and the cache as it was.
+    // What can run out of memory comes before the conversion is handed over,
+    // and nothing after it can fail: a load that fails leaves none running and
+    // the cache as it was.
     const bool cached = bytesUsed <= kCacheLimit;
     CachedSound entry{cached ? p : std::string(), st.st_size, st.st_mtim, loaded, bytesUsed};
     if (cached) MakeRoom(g_cache, g_cache.size() + 1);
@@ -544,23 +545,25 @@ using namespace platform;
 
 int LoadSoundFromFile(const char* path) {
     Record("LoadSoundFromFile", path);
-    LoadedSound sound;
+    // What can run out of memory comes before the file is read: once its
+    // conversion is handed over and its samples cached the load must not
+    // fail, or the conversion would run for no one.
     std::unique_ptr<Voice> voice;
+    LoadedSound sound;
     try {
-        sound = LoadWavFile(path);
-        if (!sound.data) return -1;
         voice = std::make_unique<Voice>();
+        {
+            AudioLock lock;  // the mixer walks the table
+            MakeRoom(g_snd.voices, static_cast<std::size_t>(g_snd.next - g_snd.base) + 1);
+        }
+        sound = LoadWavFile(path);
     } catch (const std::bad_alloc&) {
         return -1;  // out of memory: a failed load like any other
     }
+    if (!sound.data) return -1;
     voice->data = std::move(sound.data);
     voice->conversion = std::move(sound.conversion);
     AudioLock lock;
-    try {
-        MakeRoom(g_snd.voices, static_cast<std::size_t>(g_snd.next - g_snd.base) + 1);
-    } catch (const std::bad_alloc&) {
-        return -1;
-    }
     const int handle = g_snd.next++;
     g_snd.voices.resize(static_cast<std::size_t>(handle - g_snd.base));
     g_snd.voices.push_back(std::move(voice));

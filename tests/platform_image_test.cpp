@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,30 @@ TEST_F(PoolTest, KeepsAtMost64MiBAndNoSmallBlocks) {
     platform::EmptyPool();
     platform::ReleaseBlock(platform::AcquireBlock(4096));
     EXPECT_EQ(platform::PooledBytes(), 0u);
+}
+
+// More of the smallest kept blocks than 64 MiB holds: the pool keeps the
+// newest that fit, and the count of live blocks follows every release.
+TEST_F(PoolTest, KeepsAsManyOfTheSmallestBlocksAsFit) {
+    constexpr std::size_t kSmallest = 256u << 10;
+    constexpr std::size_t kFit = (64u << 20) / kSmallest;
+    const std::size_t live = platform::LiveBlocks();
+    std::vector<platform::Block> blocks;
+    for (std::size_t i = 0; i < kFit + 40; ++i) blocks.push_back(platform::AcquireBlock(kSmallest));
+    EXPECT_EQ(platform::LiveBlocks(), live + blocks.size());
+    for (const platform::Block& b : blocks) platform::ReleaseBlock(b);
+    EXPECT_EQ(platform::LiveBlocks(), live);
+    EXPECT_EQ(platform::PooledBytes(), kFit * kSmallest);
+
+    std::set<void*> newest;
+    for (std::size_t i = blocks.size() - kFit; i < blocks.size(); ++i) newest.insert(blocks[i].data);
+    std::vector<platform::Block> again;
+    for (std::size_t i = 0; i < kFit; ++i) {
+        again.push_back(platform::AcquireBlock(kSmallest));
+        EXPECT_EQ(newest.count(again.back().data), 1u) << "block " << i << " is not one of the newest kept";
+    }
+    EXPECT_EQ(platform::PooledBytes(), 0u);
+    for (const platform::Block& b : again) platform::ReleaseBlock(b);
 }
 
 TEST_F(PoolTest, AGrownBlockHoldsTheNewSize) {
