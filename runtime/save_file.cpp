@@ -26,6 +26,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -100,14 +101,14 @@ void LeaveUnreadableSave(int err) {
 // Said once per failed write: the player's name for the save, and where the
 // failing call was when that is another file (the temporary, the end of
 // save0's links), so that a folder in the way or a missing one can be found.
-void SayUnwritten(const std::string& at, int err) {
-    if (at == kSaveName) {
+void SayUnwritten(const char* at, int err) {
+    if (std::strcmp(at, kSaveName) == 0) {
         std::fprintf(stderr, "quorvane: cannot write the save file %s: %s; the save on disk is left as it was\n",
                      kSaveName, std::strerror(err));
     } else {
         std::fprintf(stderr,
                      "quorvane: cannot write the save file %s (at %s): %s; the save on disk is left as it was\n",
-                     kSaveName, at.c_str(), std::strerror(err));
+                     kSaveName, at, std::strerror(err));
     }
 }
 
@@ -151,14 +152,27 @@ void WriteSaveFile() {
     // Never replace a save that is there but could not be read: the player's
     // progress may still be in it, and the read has said so already.
     if (qv_saveUnreadable) return;
-    std::filesystem::path target;
-    if (const int err = FindSaveTarget(&target)) {
-        SayUnwritten(kSaveName, err);
+    // Every name the write uses is made before the temporary is: running out
+    // of memory after that would leave it behind. Out of memory here, the
+    // write fails as one the disk refuses.
+    std::string target;
+    std::string temp;
+    std::string folder;  // the folder the rename is in: empty for the working one
+    try {
+        std::filesystem::path found;
+        if (const int err = FindSaveTarget(&found)) {
+            SayUnwritten(kSaveName, err);
+            return;
+        }
+        target = found.string();
+        // "save0.tmp" unless save0 is a link: the temporary lies beside the
+        // file it replaces, so the rename stays in one folder and is atomic.
+        temp = target + ".tmp";
+        if (found.has_parent_path()) folder = found.parent_path().string();
+    } catch (const std::bad_alloc&) {
+        SayUnwritten(kSaveName, ENOMEM);
         return;
     }
-    // "save0.tmp" unless save0 is a link: the temporary lies beside the file
-    // it replaces, so the rename stays in one folder and is atomic.
-    const std::string temp = target.string() + ".tmp";
     // Whatever stands at the temporary name goes first, and the file is then
     // made new: a link planted there must not get the save written through
     // it, nor be renamed over save0. A folder there is not removed (it may
@@ -167,7 +181,7 @@ void WriteSaveFile() {
     // regard to case could hand us a stray "SAVE0.TMP", and the rename would
     // then never find what was written.
     if (::unlink(temp.c_str()) != 0 && errno != ENOENT) {
-        SayUnwritten(temp, errno);
+        SayUnwritten(temp.c_str(), errno);
         return;
     }
     // The new file takes the permission bits of the save it replaces (a save
@@ -181,7 +195,7 @@ void WriteSaveFile() {
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           replacing ? keep & 0777 : 0666);
     if (fd < 0) {
-        SayUnwritten(temp, errno);  // nothing made, so nothing to remove
+        SayUnwritten(temp.c_str(), errno);  // nothing made, so nothing to remove
         return;
     }
     // A folder that refuses modes (FAT, some synced mounts) still gets the
@@ -207,9 +221,9 @@ void WriteSaveFile() {
     const int closeFault = FaultAt(SaveWriteStep::kClose);
     if (::close(fd) != 0 && err == 0) err = errno;
     if (closeFault != 0 && err == 0) err = closeFault;
-    std::string at = temp;
+    const char* at = temp.c_str();
     if (err == 0) {
-        at = target.string();
+        at = target.c_str();
         if (const int fault = FaultAt(SaveWriteStep::kRename)) {
             err = fault;
         } else if (std::rename(temp.c_str(), target.c_str()) != 0) {
@@ -225,9 +239,8 @@ void WriteSaveFile() {
     // cannot leave the folder naming the old file. Should that fail the save
     // is still made; there is nothing to undo, but the player is told. A file
     // system that has no such sync for folders (EINVAL) has nothing to fail.
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     int dirErr = 0;
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) {
         dirErr = errno;
     } else {
@@ -239,11 +252,11 @@ void WriteSaveFile() {
         ::close(dir);
     }
     if (dirErr != 0 && dirErr != EINVAL) {
-        const std::string where = target.has_parent_path() ? " (at " + folder.string() + ")" : "";
         std::fprintf(stderr,
-                     "quorvane: cannot sync the folder of the save file %s%s: %s; the new save is in place "
+                     "quorvane: cannot sync the folder of the save file %s%s%s%s: %s; the new save is in place "
                      "but may not survive a power cut\n",
-                     kSaveName, where.c_str(), std::strerror(dirErr));
+                     kSaveName, folder.empty() ? "" : " (at ", folder.c_str(), folder.empty() ? "" : ")",
+                     std::strerror(dirErr));
     }
 }
 

@@ -24,6 +24,7 @@
 #include "runtime/globals.h"
 #include "runtime/runtime.h"
 #include "runtime/save_file.h"
+#include "tests/oom/failing_new.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/screens_data.h"
 #include "tests/support/test_files.h"
@@ -991,6 +992,47 @@ TEST_F(SaveFileTest, AFolderThatCannotBeOpenedToBeSyncedSaysSo) {
     ASSERT_EQ(b.size(), 44u);
     EXPECT_EQ(b[0], 1) << "the new save is in place";
     EXPECT_TRUE(NoTemporaryFileLeft());
+}
+
+// A write that runs out of memory, at each of its allocations in turn, fails
+// as any write that cannot be made: it says so once, leaves no temporary and
+// keeps the old save, and the game goes on (no exception leaves it). The save
+// is behind a link, so that its names are long enough to be allocated
+// wherever they are copied (save0's own fit in the string).
+TEST_F(SaveFileTest, AWriteThatRunsOutOfMemorySaysSoAndChangesNothing) {
+    if (!failing_new::kAvailable) GTEST_SKIP() << "allocations cannot be made to fail under ThreadSanitizer";
+    long n = 1;
+    for (;; ++n) {
+        SCOPED_TRACE(::testing::Message() << "allocation " << n << " failing");
+        ASSERT_LT(n, 1000) << "the write never ran without failing";
+        const std::string target = FreshSaveTarget(true);
+        testfiles::WriteFile(target, Bytes(44, 3));
+        RestoreProgramStartState();
+        g_firstRunDone = 1;
+        const std::string before = Tree();
+        testing::internal::CaptureStderr();
+        failing_new::Arm(n);
+        bool threw = false;
+        try {
+            WriteSaveFile();
+        } catch (...) {
+            threw = true;
+        }
+        failing_new::Disarm();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(threw) << "an exception left the write";
+        if (!failing_new::g_failed) {
+            EXPECT_EQ(said, "");
+            const Bytes b = testfiles::ReadFile(target);
+            ASSERT_EQ(b.size(), 44u);
+            EXPECT_EQ(b[0], 1) << "the write was not made";
+            break;
+        }
+        EXPECT_EQ(said, "quorvane: cannot write the save file save0: " + std::string(std::strerror(ENOMEM)) +
+                            "; the save on disk is left as it was\n");
+        EXPECT_EQ(Tree(), before);
+    }
+    EXPECT_GT(n, 1) << "the write allocated nothing: the sweep shows nothing";
 }
 
 // The title writes the save at each load; a write that fails says so each
