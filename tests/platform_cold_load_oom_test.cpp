@@ -15,7 +15,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,65 +27,16 @@
 
 namespace {
 
-using oomloads::Held;
-using oomloads::HeldNow;
 using oomloads::LoadKind;
 
-// How a child's load ended, as its exit status.
-enum Outcome { kPassed = 0, kFault = 1, kNotReached = 2 };
-
-template <class... A>
-int Fault(const A&... what) {
-    std::ostringstream os;
-    (os << ... << what);
-    std::fprintf(stderr, "%s\n", os.str().c_str());
-    return kFault;
-}
-
-// In the child: kind.load(file) with its n-th allocation failing, then the
-// same load again with none failing. `loads`: whether the file loads at all.
+// In the child: the sweep's load, cold, its outcome the exit status.
 int LoadCold(const LoadKind& kind, const std::string& file, bool loads, long n) {
     headless::Install();
     platform::g_record.recording = false;  // the record's own allocations are not the load's
     SDL_ClearError();                      // SDL's message buffer for this thread stays for good
-    const Held before = HeldNow();
-    const int first = kind.issuesHandles ? 1 : 0;
-
-    failing_new::Arm(n);
-    int got = -2;
-    try {
-        got = kind.load(file.c_str());
-    } catch (...) {
-        failing_new::Disarm();
-        return Fault("an exception left the load");
-    }
-    if (got == -1) {
-        failing_new::Disarm();
-        // Before the background jobs finish: a failed load has handed none over.
-        if (const Held now = HeldNow(); now != before)
-            return Fault("the failed load holds ", now, " where there were ", before);
-        if (!failing_new::g_failed) return loads ? Fault("the load failed with every allocation made") : kNotReached;
-        platform::FinishBackgroundJobs();
-    } else {
-        platform::FinishBackgroundJobs();  // a conversion's allocations are the load's
-        failing_new::Disarm();
-        if (!loads) return Fault("a file that is no ", kind.name, " loaded as one: ", got);
-        if (!failing_new::g_failed) {
-            return got == first ? kNotReached : Fault("the load gave ", got, " with every allocation made");
-        }
-        // A slice done here instead of on a thread, or a conversion that
-        // failed (its sound silent): the load succeeded.
-        if (got != first) return Fault("the load returned ", got);
-        if (kind.isImage) FreeGraphHandle(got);
-        if (const Held now = HeldNow(); now != before)
-            return Fault("after the load ", now, " are held where there were ", before);
-    }
-
-    const int again = kind.load(file.c_str());
-    const int expected = !loads ? -1 : kind.issuesHandles && got > 0 ? first + 1 : first;
-    if (again != expected) return Fault("a later load gave ", again, ", not ", expected);
-    if (loads && !oomloads::LoadedWhole(kind, again)) return Fault("the later load's image or sound is not there");
-    return kPassed;
+    const oomloads::Swept swept = oomloads::LoadFailing(kind, file, loads, kind.issuesHandles ? 1 : 0, n);
+    if (swept.outcome == oomloads::Swept::kFault) std::fprintf(stderr, "%s\n", swept.fault.c_str());
+    return swept.outcome;
 }
 
 class ColdLoadOomTest : public ::testing::Test {
@@ -113,10 +63,10 @@ protected:
             int status = -1;
             const auto judged = [&status](int s) {
                 status = s;
-                return WIFEXITED(s) && (WEXITSTATUS(s) == kPassed || WEXITSTATUS(s) == kNotReached);
+                return WIFEXITED(s) && WEXITSTATUS(s) != oomloads::Swept::kFault;
             };
             EXPECT_EXIT(std::_Exit(LoadCold(kind, file, loads, n)), judged, "");
-            if (WIFEXITED(status) && WEXITSTATUS(status) == kNotReached) break;
+            if (WIFEXITED(status) && WEXITSTATUS(status) == oomloads::Swept::kNotReached) break;
         }
         EXPECT_GT(n, 3) << "the load allocated next to nothing: the sweep shows nothing";
     }

@@ -19,8 +19,6 @@
 
 namespace {
 
-using oomloads::Held;
-using oomloads::HeldNow;
 using oomloads::kFileSound;
 using oomloads::kImage;
 using oomloads::kSound;
@@ -62,40 +60,10 @@ protected:
             platform::g_record.recording = false;  // the record's own allocations are not the load's
             const int earlier = kind.load(first.c_str());
             ASSERT_GE(earlier, 0);
-            const int next = kind.issuesHandles ? earlier + 1 : 0;
             platform::FinishBackgroundJobs();
-            const Held before = HeldNow();
-
-            failing_new::Arm(n);
-            int got = -2;
-            try {
-                got = kind.load(file.c_str());
-            } catch (...) {
-                ADD_FAILURE() << "an exception left the load";
-            }
-            platform::FinishBackgroundJobs();  // a conversion's allocations are the load's
-            failing_new::Disarm();
-            if (!failing_new::g_failed) {
-                EXPECT_EQ(got, next) << "the load failed with every allocation made";
-                break;
-            }
-
-            // Where the failure was absorbed (a slice done here instead of on a
-            // thread; a conversion failing leaves its sound silent) the load
-            // succeeds; otherwise it fails as any load does.
-            ASSERT_TRUE(got == -1 || got == next) << "the load returned " << got;
-            if (kind.isImage && got > 0) FreeGraphHandle(got);
-            if (!kind.issuesHandles) {
-                EXPECT_EQ(headless::IsSoundPlaying(0), got == 0) << "the previous file sound was not stopped";
-                const std::string path = headless::FileSoundPath();
-                EXPECT_TRUE(path == file || path.empty()) << "the file sound's path is " << path;
-            }
-            EXPECT_EQ(HeldNow(), before) << "what the load held is still held";
-
-            const int again = kind.load(file.c_str());
-            EXPECT_EQ(again, kind.issuesHandles && got > 0 ? next + 1 : next)
-                << "a later load of the file did not get the next handle";
-            EXPECT_TRUE(oomloads::LoadedWhole(kind, again)) << "the later load's image or sound is not there";
+            const oomloads::Swept swept = oomloads::LoadFailing(kind, file, true, kind.issuesHandles ? earlier + 1 : 0, n);
+            EXPECT_NE(swept.outcome, oomloads::Swept::kFault) << swept.fault;
+            if (swept.outcome == oomloads::Swept::kNotReached) break;
         }
         EXPECT_GT(n, 3) << "the load allocated next to nothing: the sweep shows nothing";
     }
