@@ -61,7 +61,8 @@ protected:
             const int earlier = kind.load(first.c_str());
             ASSERT_GE(earlier, 0);
             platform::FinishBackgroundJobs();
-            const oomloads::Swept swept = oomloads::LoadFailing(kind, file, true, kind.issuesHandles ? earlier + 1 : 0, n);
+            const int next = kind.issuesHandles ? earlier + 1 : 0;
+            const oomloads::Swept swept = oomloads::LoadFailing(kind, file, true, next, n);
             EXPECT_NE(swept.outcome, oomloads::Swept::kFault) << swept.fault;
             if (swept.outcome == oomloads::Swept::kNotReached) break;
         }

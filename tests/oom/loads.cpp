@@ -71,14 +71,17 @@ Swept LoadFailing(const LoadKind& kind, const std::string& file, bool loads, int
         failing_new::Disarm();
         if (const Held now = HeldNow(); now != before)
             return Fault("the failed load holds ", now, " where there were ", before);
-        if (!failing_new::g_failed) return loads ? Fault("the load failed with every allocation made") : Swept{Swept::kNotReached, {}};
+        if (!failing_new::g_failed) {
+            return loads ? Fault("the load failed with every allocation made") : Swept{Swept::kNotReached, {}};
+        }
         platform::FinishBackgroundJobs();
     } else {
         platform::FinishBackgroundJobs();  // a conversion's allocations are the load's
         failing_new::Disarm();
         if (!loads) return Fault("a file that is no ", kind.name, " loaded as one: ", got);
         if (!failing_new::g_failed) {
-            return got == next ? Swept{Swept::kNotReached, {}} : Fault("the load gave ", got, " with every allocation made");
+            return got == next ? Swept{Swept::kNotReached, {}}
+                               : Fault("the load gave ", got, " with every allocation made");
         }
         if (got != next) return Fault("the load returned ", got);
         if (kind.isImage) FreeGraphHandle(got);
